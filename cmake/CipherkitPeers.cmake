@@ -1,0 +1,28 @@
+# Finds the independent peer libraries used as test oracles and benchmark rivals. Each one found
+# becomes an imported target peer::<name> and sets CIPHERKIT_PEER_<NAME>_FOUND; none is required.
+# CIPHERKIT_PEERS_FOUND lists the names found.
+find_package(PkgConfig QUIET)
+set(CIPHERKIT_PEERS_FOUND "")
+if(PKG_CONFIG_FOUND)
+  foreach(peer IN ITEMS "cryptopp:libcrypto++" "botan:botan-2" "nettle:nettle"
+                        "gcrypt:libgcrypt" "tomcrypt:libtomcrypt")
+    string(REPLACE ":" ";" peer "${peer}")
+    list(GET peer 0 name)
+    list(GET peer 1 module)
+    string(TOUPPER "${name}" upper)
+    if(NOT TARGET peer::${name})
+      pkg_check_modules(cipherkit_peer_${name} QUIET IMPORTED_TARGET ${module})
+      if(cipherkit_peer_${name}_FOUND)
+        add_library(peer::${name} INTERFACE IMPORTED)
+        target_link_libraries(peer::${name} INTERFACE PkgConfig::cipherkit_peer_${name})
+      endif()
+    endif()
+    if(TARGET peer::${name})
+      set(CIPHERKIT_PEER_${upper}_FOUND ON)
+      list(APPEND CIPHERKIT_PEERS_FOUND ${name})
+    else()
+      set(CIPHERKIT_PEER_${upper}_FOUND OFF)
+    endif()
+  endforeach()
+endif()
+message(STATUS "cipherkit: peer libraries found: ${CIPHERKIT_PEERS_FOUND}")

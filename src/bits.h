@@ -1,0 +1,62 @@
+// Byte-order, unaligned-access and rotation helpers: the only place where the library turns
+// bytes into words or words into bytes.
+// SPDX-License-Identifier: MIT
+#ifndef CIPHERKIT_SRC_BITS_H
+#define CIPHERKIT_SRC_BITS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace cipherkit {
+
+// A 32-bit word in host byte order at any address (blocks are host-order word pairs). memcpy
+// keeps the access defined for any alignment; compilers emit a single move for it.
+inline std::uint32_t load_u32_host(const unsigned char* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void store_u32_host(unsigned char* p, std::uint32_t v) { std::memcpy(p, &v, sizeof v); }
+
+// Words built from bytes in a fixed order, whatever the host's byte order.
+constexpr std::uint32_t load_u32_le(const unsigned char* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+
+constexpr std::uint32_t load_u32_be(const unsigned char* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
+         std::uint32_t{p[3]};
+}
+
+constexpr std::uint16_t load_u16_be(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
+
+inline void store_u32_le(unsigned char* p, std::uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+  p[2] = static_cast<unsigned char>(v >> 16);
+  p[3] = static_cast<unsigned char>(v >> 24);
+}
+
+// Rotations by n mod 32. The (-n & 31) form keeps n == 0 defined and compiles to one rotate.
+constexpr std::uint32_t rotl32(std::uint32_t x, unsigned n) {
+  return (x << (n & 31)) | (x >> (-n & 31));
+}
+
+constexpr std::uint32_t rotr32(std::uint32_t x, unsigned n) {
+  return (x >> (n & 31)) | (x << (-n & 31));
+}
+
+// Overwrites n bytes in a way the compiler may not drop as a dead store (key material).
+inline void secure_wipe(void* p, std::size_t n) {
+  volatile unsigned char* q = static_cast<volatile unsigned char*>(p);
+  while (n--) *q++ = 0;
+}
+
+}  // namespace cipherkit
+
+#endif  // CIPHERKIT_SRC_BITS_H

@@ -1,0 +1,18 @@
+// CAST-128 (RFC 2144): internal routines and S-boxes.
+// SPDX-License-Identifier: MIT
+#ifndef CIPHERKIT_SRC_CAST_CAST_H
+#define CIPHERKIT_SRC_CAST_CAST_H
+
+#include <cstdint>
+
+#include "cipherkit.h"
+
+// Fills *schedule from min(length, 16) key bytes (none when length <= 0), padding with zeros;
+// keys of at most 10 bytes select 12 rounds. Every key byte is read before the record is
+// written, so the key may lie inside the record.
+void cast_make_schedule(cast_key_st* schedule, int length, const unsigned char* key);
+// One block in place (any address): word 0 = L, word 1 = R, as numbers.
+void cast_encrypt_block(unsigned char* block, const cast_key_st* schedule);
+void cast_decrypt_block(unsigned char* block, const cast_key_st* schedule);
+
+#endif  // CIPHERKIT_SRC_CAST_CAST_H

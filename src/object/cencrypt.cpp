@@ -1,0 +1,113 @@
+// CEncrypt: the routine table and the thirteen forwarding operations.
+// SPDX-License-Identifier: MIT
+#include "cast/cast.h"
+#include "cipherkit.h"
+#include "des/des.h"
+#include "idea/idea.h"
+#include "rc5/rc5.h"
+
+CEncrypt::CEncrypt()
+    : m_pfnDES_set_key(des_make_schedule),
+      m_pfnDES_encrypt1(des_crypt_block),
+      m_pfnDES_encrypt3(des_ede3_encrypt_block),
+      m_pfnDES_decrypt3(des_ede3_decrypt_block),
+      m_pfnRC5_32_decrypt(rc5_decrypt_block),
+      m_pfnRC5_32_encrypt(rc5_encrypt_block),
+      m_pfnRC5_32_set_key(rc5_make_schedule),
+      m_pfnidea_set_encrypt_key(idea_make_encrypt_schedule),
+      m_pfnidea_set_decrypt_key(idea_make_decrypt_schedule),
+      m_pfnidea_encrypt(idea_crypt_block),
+      m_pfnCAST_set_key(cast_make_schedule),
+      m_pfnCAST_encrypt(cast_encrypt_block),
+      m_pfnCAST_decrypt(cast_decrypt_block) {}
+
+// Written out rather than defaulted: these are exported members with a fixed meaning, copying
+// the routine table field by field.
+CEncrypt::CEncrypt(const CEncrypt& other)
+    : IEncrypt(other),
+      m_pfnDES_set_key(other.m_pfnDES_set_key),
+      m_pfnDES_encrypt1(other.m_pfnDES_encrypt1),
+      m_pfnDES_encrypt3(other.m_pfnDES_encrypt3),
+      m_pfnDES_decrypt3(other.m_pfnDES_decrypt3),
+      m_pfnRC5_32_decrypt(other.m_pfnRC5_32_decrypt),
+      m_pfnRC5_32_encrypt(other.m_pfnRC5_32_encrypt),
+      m_pfnRC5_32_set_key(other.m_pfnRC5_32_set_key),
+      m_pfnidea_set_encrypt_key(other.m_pfnidea_set_encrypt_key),
+      m_pfnidea_set_decrypt_key(other.m_pfnidea_set_decrypt_key),
+      m_pfnidea_encrypt(other.m_pfnidea_encrypt),
+      m_pfnCAST_set_key(other.m_pfnCAST_set_key),
+      m_pfnCAST_encrypt(other.m_pfnCAST_encrypt),
+      m_pfnCAST_decrypt(other.m_pfnCAST_decrypt) {}
+
+CEncrypt& CEncrypt::operator=(const CEncrypt& other) {
+  m_pfnDES_set_key = other.m_pfnDES_set_key;
+  m_pfnDES_encrypt1 = other.m_pfnDES_encrypt1;
+  m_pfnDES_encrypt3 = other.m_pfnDES_encrypt3;
+  m_pfnDES_decrypt3 = other.m_pfnDES_decrypt3;
+  m_pfnRC5_32_decrypt = other.m_pfnRC5_32_decrypt;
+  m_pfnRC5_32_encrypt = other.m_pfnRC5_32_encrypt;
+  m_pfnRC5_32_set_key = other.m_pfnRC5_32_set_key;
+  m_pfnidea_set_encrypt_key = other.m_pfnidea_set_encrypt_key;
+  m_pfnidea_set_decrypt_key = other.m_pfnidea_set_decrypt_key;
+  m_pfnidea_encrypt = other.m_pfnidea_encrypt;
+  m_pfnCAST_set_key = other.m_pfnCAST_set_key;
+  m_pfnCAST_encrypt = other.m_pfnCAST_encrypt;
+  m_pfnCAST_decrypt = other.m_pfnCAST_decrypt;
+  return *this;
+}
+
+// Each operation is one indirect call; the DES block operations add the SP table, RC5 and
+// CAST-128 their fixed key length (and RC5 its round count).
+
+void CEncrypt::DES_set_key(const unsigned char* key, DES_ks* schedule) {
+  m_pfnDES_set_key(key, schedule);
+}
+
+void CEncrypt::DES_encrypt1(unsigned char* block, DES_ks* schedule, int encrypt) {
+  m_pfnDES_encrypt1(block, schedule, des_sp_table, encrypt);
+}
+
+void CEncrypt::DES_encrypt3(unsigned char* block, DES_ks* ks1, DES_ks* ks2, DES_ks* ks3) {
+  m_pfnDES_encrypt3(block, ks1, ks2, ks3, des_sp_table);
+}
+
+void CEncrypt::DES_decrypt3(unsigned char* block, DES_ks* ks1, DES_ks* ks2, DES_ks* ks3) {
+  m_pfnDES_decrypt3(block, ks1, ks2, ks3, des_sp_table);
+}
+
+void CEncrypt::RC5_32_set_key(rc5_key_st* schedule, const unsigned char* key) {
+  m_pfnRC5_32_set_key(schedule, 16, key, 12);
+}
+
+void CEncrypt::RC5_32_encrypt(unsigned char* block, rc5_key_st* schedule) {
+  m_pfnRC5_32_encrypt(block, schedule);
+}
+
+void CEncrypt::RC5_32_decrypt(unsigned char* block, rc5_key_st* schedule) {
+  m_pfnRC5_32_decrypt(block, schedule);
+}
+
+void CEncrypt::idea_set_encrypt_key(const unsigned char* key, idea_key_st* schedule) {
+  m_pfnidea_set_encrypt_key(key, schedule);
+}
+
+void CEncrypt::idea_set_decrypt_key(idea_key_st* encrypt_schedule,
+                                    idea_key_st* decrypt_schedule) {
+  m_pfnidea_set_decrypt_key(encrypt_schedule, decrypt_schedule);
+}
+
+void CEncrypt::idea_encrypt(std::uint32_t* block, idea_key_st* schedule) {
+  m_pfnidea_encrypt(block, schedule);
+}
+
+void CEncrypt::CAST_set_key(cast_key_st* schedule, const unsigned char* key) {
+  m_pfnCAST_set_key(schedule, 8, key);
+}
+
+void CEncrypt::CAST_encrypt(unsigned char* block, cast_key_st* schedule) {
+  m_pfnCAST_encrypt(block, schedule);
+}
+
+void CEncrypt::CAST_decrypt(unsigned char* block, cast_key_st* schedule) {
+  m_pfnCAST_decrypt(block, schedule);
+}

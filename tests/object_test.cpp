@@ -1,0 +1,63 @@
+// The binary shape of IEncrypt and CEncrypt: slot order, object layout, copies.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+#include "cipherkit.h"
+
+namespace {
+
+static_assert(std::is_abstract<IEncrypt>::value, "IEncrypt is an interface");
+static_assert(!std::has_virtual_destructor<IEncrypt>::value, "IEncrypt has no destructor slot");
+static_assert(std::is_base_of<IEncrypt, CEncrypt>::value, "CEncrypt implements IEncrypt");
+// No data in the interface; the object is its virtual-table pointer and thirteen routine pointers.
+static_assert(sizeof(IEncrypt) == sizeof(void*), "IEncrypt has no data");
+static_assert(sizeof(CEncrypt) == sizeof(void*) + 13 * sizeof(void (*)()), "CEncrypt layout");
+
+#if defined(__GNUC__) && !defined(_MSC_VER)
+// Under the Itanium C++ ABI (GCC, Clang, MinGW) a pointer to a virtual member function holds
+// 1 + the byte offset of its slot in the virtual table, so the slot order can be read directly.
+template <typename F>
+std::ptrdiff_t slot_of(F IEncrypt::*member) {
+  std::ptrdiff_t raw[2];
+  static_assert(sizeof(member) == sizeof(raw), "Itanium member pointer");
+  std::memcpy(raw, &member, sizeof raw);
+  return (raw[0] - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
+}
+
+TEST(ObjectSlots, SlotOrderIsTheBinaryContract) {
+  EXPECT_EQ(slot_of(&IEncrypt::DES_set_key), 0);
+  EXPECT_EQ(slot_of(&IEncrypt::DES_encrypt1), 1);
+  EXPECT_EQ(slot_of(&IEncrypt::DES_encrypt3), 2);
+  EXPECT_EQ(slot_of(&IEncrypt::DES_decrypt3), 3);
+  EXPECT_EQ(slot_of(&IEncrypt::RC5_32_set_key), 4);
+  EXPECT_EQ(slot_of(&IEncrypt::RC5_32_encrypt), 5);
+  EXPECT_EQ(slot_of(&IEncrypt::RC5_32_decrypt), 6);
+  EXPECT_EQ(slot_of(&IEncrypt::idea_set_encrypt_key), 7);
+  EXPECT_EQ(slot_of(&IEncrypt::idea_set_decrypt_key), 8);
+  EXPECT_EQ(slot_of(&IEncrypt::idea_encrypt), 9);
+  EXPECT_EQ(slot_of(&IEncrypt::CAST_set_key), 10);
+  EXPECT_EQ(slot_of(&IEncrypt::CAST_encrypt), 11);
+  EXPECT_EQ(slot_of(&IEncrypt::CAST_decrypt), 12);
+}
+#endif
+
+TEST(ObjectCopy, CopiesAndAssignmentsAreBitIdentical) {
+  CEncrypt original;
+  CEncrypt copy(original);
+  EXPECT_EQ(std::memcmp(&original, &copy, sizeof original), 0);
+
+  CEncrypt assigned;
+  std::memset(reinterpret_cast<unsigned char*>(&assigned) + sizeof(void*), 0xA5,
+              sizeof assigned - sizeof(void*));  // scribble over the routine table only
+  CEncrypt& result = (assigned = original);
+  EXPECT_EQ(&result, &assigned);
+  EXPECT_EQ(std::memcmp(&original, &assigned, sizeof original), 0);
+
+  CEncrypt a, b;
+  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "every object carries the same table";
+}
+
+}  // namespace

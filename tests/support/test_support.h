@@ -1,0 +1,65 @@
+// Test helpers: hex, block-pair mapping built numerically from the standard's bytes, and the
+// reader for the known-answer files in tests/vectors.
+#ifndef CIPHERKIT_TESTS_SUPPORT_TEST_SUPPORT_H
+#define CIPHERKIT_TESTS_SUPPORT_TEST_SUPPORT_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cipherkit_test {
+
+using Bytes = std::vector<unsigned char>;
+
+// Hex digits (either case) to bytes; "-" is the empty string. Fails the test on bad input.
+Bytes hex(const std::string& text);
+// Upper-case hex.
+std::string to_hex(const Bytes& bytes);
+
+// A block pair held as two words; bytes() is the memory the operations take.
+struct Block {
+  std::uint32_t w[2];
+  unsigned char* bytes() { return reinterpret_cast<unsigned char*>(w); }
+};
+
+// DES, triple DES, RC5: word = b0 + b1*2^8 + b2*2^16 + b3*2^24 (least significant byte first).
+Block block_le(const Bytes& standard_bytes);
+Bytes bytes_le(const Block& block);
+// IDEA, CAST-128: word = b0*2^24 + b1*2^16 + b2*2^8 + b3 (most significant byte first).
+Block block_be(const Bytes& standard_bytes);
+Bytes bytes_be(const Block& block);
+
+// One line of a known-answer file: its fields, and "file:line" for SCOPED_TRACE.
+struct VectorLine {
+  std::string where;
+  std::vector<std::string> fields;
+};
+// Reads tests/vectors/<name>: whitespace-separated fields, '#' comments, blank lines skipped.
+// Fails the test (and returns nothing) when the file cannot be read. The directory can be
+// overridden with the environment variable CIPHERKIT_TEST_VECTORS_DIR.
+std::vector<VectorLine> read_vectors(const std::string& name);
+
+// A small deterministic generator for seeded sweeps (xorshift64*); print the seed on failure.
+class Rng {
+ public:
+  explicit Rng(std::uint64_t seed) : state_(seed ? seed : 0x9E3779B97F4A7C15u) {}
+  std::uint64_t next() {
+    state_ ^= state_ >> 12;
+    state_ ^= state_ << 25;
+    state_ ^= state_ >> 27;
+    return state_ * 0x2545F4914F6CDD1Du;
+  }
+  Bytes bytes(std::size_t n) {
+    Bytes out(n);
+    for (auto& b : out) b = static_cast<unsigned char>(next() >> 56);
+    return out;
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+}  // namespace cipherkit_test
+
+#endif  // CIPHERKIT_TESTS_SUPPORT_TEST_SUPPORT_H
