@@ -337,8 +337,11 @@ int run(int argc, char** argv) {
   if (options.smoke) {
     defaults = {"--benchmark_min_time=0.001", "--benchmark_repetitions=1"};
   } else {
-    defaults = {"--benchmark_min_time=0.1", "--benchmark_repetitions=5",
-                "--benchmark_enable_random_interleaving=true"};
+    // Many short repetitions in random order: the best of them is the one least disturbed
+    // by the rest of the machine.
+    defaults = {"--benchmark_min_time=0.05", "--benchmark_repetitions=10",
+                "--benchmark_enable_random_interleaving=true",
+                "--benchmark_display_aggregates_only=true"};
   }
   defaults.push_back("--benchmark_out=" + options.json);
   defaults.push_back("--benchmark_out_format=json");
