@@ -17,6 +17,7 @@
 //   --json=PATH          where the results go (default cipherkit-bench.json)
 //   --markdown=PATH      also write the table there
 //   --report=PATH        only render the table of an earlier run's JSON
+//   --verbose            Google Benchmark's own console lines instead of a progress count
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -80,8 +81,37 @@ double core_per_tsc() {
 #endif
 }
 
+// A count of the runs done, on one line when stderr is a terminal; errors in full.
+class Progress : public benchmark::BenchmarkReporter {
+ public:
+  bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      ++done_;
+      if (run.error_occurred) {
+        std::cerr << (tty_ ? "\r\033[K" : "") << "error: " << run.benchmark_name() << ": "
+                  << run.error_message << "\n";
+      }
+      if (tty_) {
+        std::cerr << "\r\033[K[" << done_ << "] " << run.benchmark_name() << std::flush;
+      } else if (done_ % 100 == 0) {
+        std::cerr << "cipherkit_bench: " << done_ << " runs done\n";
+      }
+    }
+  }
+  void Finalize() override {
+    std::cerr << (tty_ ? "\r\033[K" : "") << "cipherkit_bench: " << done_ << " runs done\n";
+  }
+
+ private:
+  bool tty_ = isatty(STDERR_FILENO) != 0;
+  std::size_t done_ = 0;
+};
+
 struct Options {
   bool smoke = false;
+  bool verbose = false;
   std::set<std::string> libraries;  // empty: all
   long file_mib = -1;
   std::string json = "cipherkit-bench.json";
@@ -232,6 +262,8 @@ int run(int argc, char** argv) {
     std::string value;
     if (arg == "--smoke") {
       options.smoke = true;
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else if (starts_with(arg, "--libraries=", &value)) {
       std::stringstream list(value);
       std::string id;
@@ -340,8 +372,7 @@ int run(int argc, char** argv) {
     // Many short repetitions in random order: the best of them is the one least disturbed
     // by the rest of the machine.
     defaults = {"--benchmark_min_time=0.05", "--benchmark_repetitions=10",
-                "--benchmark_enable_random_interleaving=true",
-                "--benchmark_display_aggregates_only=true"};
+                "--benchmark_enable_random_interleaving=true"};
   }
   defaults.push_back("--benchmark_out=" + options.json);
   defaults.push_back("--benchmark_out_format=json");
@@ -352,14 +383,20 @@ int run(int argc, char** argv) {
   benchmark::Initialize(&args_count, args.data());
   if (benchmark::ReportUnrecognizedArguments(args_count, args.data())) return 1;
 
-  // The console lines go to stderr; the table to stdout.
+  // Progress (or, with --verbose, Google Benchmark's own lines) goes to stderr; the table to
+  // stdout.
   benchmark::ConsoleReporter console;
   console.SetOutputStream(&std::cerr);
   console.SetErrorStream(&std::cerr);
+  Progress progress;
   // The calibration goes into the JSON's context, so it must be known before the run starts:
   // the one taken after the run is printed for comparison.
   benchmark::AddCustomContext("core_per_tsc", std::to_string(ratio_before));
-  benchmark::RunSpecifiedBenchmarks(&console);
+  if (options.verbose) {
+    benchmark::RunSpecifiedBenchmarks(&console);
+  } else {
+    benchmark::RunSpecifiedBenchmarks(&progress);
+  }
   benchmark::Shutdown();
   std::cerr << "cipherkit_bench: core clock / TSC = " << ratio_before << " before the run, "
             << core_per_tsc() << " after it\n";

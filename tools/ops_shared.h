@@ -31,9 +31,11 @@ constexpr unsigned char kDes3Keys[3][8] = {
 // RC5-32/12/16: the key of the second example in Rivest's RC5 paper.
 constexpr unsigned char kRc5Key[16] = {0x91, 0x5F, 0x46, 0x19, 0xBE, 0x41, 0xB2, 0x51,
                                        0x63, 0x55, 0xA5, 0x01, 0x10, 0xA9, 0xCE, 0x91};
-// IDEA: key words 1, 2, ..., 8 of Lai and Massey's example.
-constexpr unsigned char kIdeaKey[16] = {0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04,
-                                        0x00, 0x05, 0x00, 0x06, 0x00, 0x07, 0x00, 0x08};
+// IDEA: a key of the IDEA validation data that Crypto++ ships (TestData/ideaval.dat). Not the
+// Lai-Massey example key 0001 0002 ... 0008: its subkeys are mostly zero bits, which flatters
+// any multiplication whose cost depends on its operands.
+constexpr unsigned char kIdeaKey[16] = {0x3A, 0x98, 0x4E, 0x20, 0x00, 0x19, 0x5D, 0xB3,
+                                        0x2E, 0xE5, 0x01, 0xC8, 0xC4, 0x7C, 0xEA, 0x60};
 // CAST-128: the 40-bit key of RFC 2144 B.1, zero-padded to 8 bytes (the same schedule).
 constexpr unsigned char kCastKey[8] = {0x01, 0x23, 0x45, 0x67, 0x12, 0x00, 0x00, 0x00};
 
