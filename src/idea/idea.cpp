@@ -17,17 +17,13 @@ namespace {
 
 constexpr std::uint32_t kLow16 = 0xFFFFu;
 
-// Word i (0..53) of a record, counting row after row.
-CIPHERKIT_IDEA_INLINE std::uint32_t& word(idea_key_st* record, unsigned i) {
-  return record->subkeys[i / 6][i % 6];
-}
-
 // One round on sub-blocks that are meaningful in their low 16 bits only; k is the round's row.
 CIPHERKIT_IDEA_INLINE void idea_round(std::uint32_t& x1, std::uint32_t& x2, std::uint32_t& x3,
                                       std::uint32_t& x4, const std::uint32_t* k) {
+  // Critical path first: X1 feeds three multiplications in a row, X4 only one.
   const std::uint32_t a = idea_mul_low16(x1 & kLow16, k[0]);
-  const std::uint32_t b = x2 + k[1];
   const std::uint32_t c = x3 + k[2];
+  const std::uint32_t b = x2 + k[1];
   const std::uint32_t d = idea_mul_low16(x4 & kLow16, k[3]);
   // The multiplication-addition structure.
   const std::uint32_t e = idea_mul_low16((a ^ c) & kLow16, k[4]);
@@ -37,6 +33,21 @@ CIPHERKIT_IDEA_INLINE void idea_round(std::uint32_t& x1, std::uint32_t& x2, std:
   x2 = c ^ f;  // the middle sub-blocks change places
   x3 = b ^ g;
   x4 = d ^ g;
+}
+
+// Words I..53 of the encryption schedule, I >= 8. Each group of eight words is the previous
+// group, as a 128-bit number with its first word most significant, rotated left by 25 bits:
+// word j takes the low 7 bits of previous word j+1 and the high 9 bits of word j+2 (indices
+// modulo 8). The seventh group stops after six words, the last two being the spare words. The
+// indices are constants, so the record's words are read back straight from registers.
+template <unsigned I>
+CIPHERKIT_IDEA_INLINE void expand_key_from(idea_key_st* s) {
+  constexpr unsigned previous = I - I % 8 - 8;
+  constexpr unsigned high = previous + (I + 1) % 8;
+  constexpr unsigned low = previous + (I + 2) % 8;
+  s->subkeys[I / 6][I % 6] =
+      ((s->subkeys[high / 6][high % 6] << 9) | (s->subkeys[low / 6][low % 6] >> 7)) & kLow16;
+  if constexpr (I < 53) expand_key_from<I + 1>(s);
 }
 
 }  // namespace
@@ -65,17 +76,10 @@ std::uint32_t idea_mul_inverse(std::uint32_t x) {
 
 void idea_make_encrypt_schedule(const unsigned char* key, idea_key_st* schedule) {
   // Z1..Z8 are the key, two bytes each, most significant first.
-  for (unsigned i = 0; i < 8; ++i) word(schedule, i) = cipherkit::load_u16_be(key + 2 * i);
-  // Each further group of eight is the previous group, as a 128-bit number with its first word
-  // most significant, rotated left by 25 bits: word j takes the low 7 bits of previous word j+1
-  // and the high 9 bits of word j+2 (indices modulo 8). The seventh group stops after six words,
-  // the last two of which are the record's spare words.
-  for (unsigned i = 8; i < 54; ++i) {
-    const unsigned previous = i - 8 - i % 8;
-    const std::uint32_t hi = word(schedule, previous + (i + 1) % 8);
-    const std::uint32_t lo = word(schedule, previous + (i + 2) % 8);
-    word(schedule, i) = ((hi << 9) | (lo >> 7)) & kLow16;
+  for (unsigned i = 0; i < 8; ++i) {
+    schedule->subkeys[i / 6][i % 6] = cipherkit::load_u16_be(key + 2 * i);
   }
+  expand_key_from<8>(schedule);
 }
 
 void idea_make_decrypt_schedule(const idea_key_st* encrypt, idea_key_st* decrypt) {
@@ -86,6 +90,25 @@ void idea_make_decrypt_schedule(const idea_key_st* encrypt, idea_key_st* decrypt
   }
   for (unsigned c = 0; c < 4; ++c) z[8][c] = encrypt->subkeys[8][c];
 
+  // The 18 multiplicative subkeys in the order decryption needs their inverses: row i takes
+  // those of encryption row 8 - i. All are inverted at the cost of one Euclidean inversion
+  // (Montgomery's simultaneous inversion): invert the product of all of them, then peel the
+  // factors off one by one. Every 16-bit value, 0 included (it stands for 65536 = -1), is
+  // invertible under (.), so no factor needs special treatment.
+  std::uint32_t m[18], prefix[18], inverse[18];
+  for (unsigned i = 0; i < 9; ++i) {
+    m[2 * i] = z[8 - i][0];
+    m[2 * i + 1] = z[8 - i][3];
+  }
+  prefix[0] = m[0];
+  for (unsigned j = 1; j < 18; ++j) prefix[j] = idea_mul(prefix[j - 1], m[j]);
+  std::uint32_t t = idea_mul_inverse(prefix[17]);  // the inverse of m[0] (.) ... (.) m[j]
+  for (unsigned j = 17; j > 0; --j) {
+    inverse[j] = idea_mul(t, prefix[j - 1]);
+    t = idea_mul(t, m[j]);
+  }
+  inverse[0] = t;
+
   // Decryption row i undoes encryption row 8 - i: the inverses of its multipliers and addends.
   // The round exchanges the middle sub-blocks, so rounds 2..8 of decryption (rows 1..7) take
   // the addends exchanged; rows 0 and 8 meet the output transformation's order and do not. The
@@ -93,10 +116,10 @@ void idea_make_decrypt_schedule(const idea_key_st* encrypt, idea_key_st* decrypt
   for (unsigned i = 0; i < 9; ++i) {
     const std::uint32_t* e = z[8 - i];
     const bool exchange = i != 0 && i != 8;
-    decrypt->subkeys[i][0] = idea_mul_inverse(e[0]);
+    decrypt->subkeys[i][0] = inverse[2 * i];
     decrypt->subkeys[i][1] = idea_add_inverse(exchange ? e[2] : e[1]);
     decrypt->subkeys[i][2] = idea_add_inverse(exchange ? e[1] : e[2]);
-    decrypt->subkeys[i][3] = idea_mul_inverse(e[3]);
+    decrypt->subkeys[i][3] = inverse[2 * i + 1];
     if (i < 8) {
       decrypt->subkeys[i][4] = z[7 - i][4];
       decrypt->subkeys[i][5] = z[7 - i][5];

@@ -23,12 +23,15 @@ void idea_crypt_block(std::uint32_t* block, const idea_key_st* schedule);
 // lo < hi the 32-bit difference has wrapped; adding 65537 to it is adding 1 modulo 65536, which
 // is the borrow that the subtraction leaves behind. A zero product means that an operand stands
 // for 65536 = -1, so the result is the negation of the other one, 1 - a - b modulo 65536
-// (which also gives 1 for 65536 * 65536). That single test is a conditional move, not a branch.
+// (which also gives 1 for 65536 * 65536). Compilers make that single test a branch that is
+// almost never taken; it stays off the critical path, where a conditional move would sit on it.
 inline std::uint32_t idea_mul_low16(std::uint32_t a, std::uint32_t b) {
   const std::uint32_t p = a * b;
   const std::uint32_t lo = p & 0xFFFFu;
   const std::uint32_t hi = p >> 16;
-  const std::uint32_t reduced = lo - hi + (lo < hi ? 1u : 0u);
+  const std::uint32_t d = lo - hi;
+  // d > lo exactly when the subtraction borrowed; compilers turn the sum into sub + adc.
+  const std::uint32_t reduced = d + static_cast<std::uint32_t>(d > lo);
   return p != 0 ? reduced : 1u - a - b;
 }
 
