@@ -38,8 +38,8 @@ CIPHERKIT_IDEA_INLINE void idea_round(std::uint32_t& x1, std::uint32_t& x2, std:
 // Words I..53 of the encryption schedule, I >= 8. Each group of eight words is the previous
 // group, as a 128-bit number with its first word most significant, rotated left by 25 bits:
 // word j takes the low 7 bits of previous word j+1 and the high 9 bits of word j+2 (indices
-// modulo 8). The seventh group stops after six words, the last two being the spare words. The
-// indices are constants, so the record's words are read back straight from registers.
+// modulo 8). The seventh group stops after six words, the last two being the spare words. With
+// constant indices the compiler keeps the words just written in registers instead of reloading.
 template <unsigned I>
 CIPHERKIT_IDEA_INLINE void expand_key_from(idea_key_st* s) {
   constexpr unsigned previous = I - I % 8 - 8;

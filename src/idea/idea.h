@@ -22,9 +22,10 @@ void idea_crypt_block(std::uint32_t* block, const idea_key_st* schedule);
 // For a product p != 0, p = hi * 65536 + lo and 65536 = -1 (mod 65537), so p = lo - hi. When
 // lo < hi the 32-bit difference has wrapped; adding 65537 to it is adding 1 modulo 65536, which
 // is the borrow that the subtraction leaves behind. A zero product means that an operand stands
-// for 65536 = -1, so the result is the negation of the other one, 1 - a - b modulo 65536
-// (which also gives 1 for 65536 * 65536). Compilers make that single test a branch that is
-// almost never taken; it stays off the critical path, where a conditional move would sit on it.
+// for 65536 = -1, so the result is the negation of the other one, 1 - a - b modulo 65536 (which
+// also gives 1 for 65536 * 65536). Compilers make that single test a branch that is almost never
+// taken and stays off the dependency chain; a branch-free select measured slower in the block
+// transform.
 inline std::uint32_t idea_mul_low16(std::uint32_t a, std::uint32_t b) {
   const std::uint32_t p = a * b;
   const std::uint32_t lo = p & 0xFFFFu;
