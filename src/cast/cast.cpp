@@ -12,15 +12,16 @@ using cipherkit::rotl32;
 using cipherkit::secure_wipe;
 using cipherkit::store_u32_host;
 
-// RFC 2144 names the boxes S1..S8.
-inline std::uint32_t s1(unsigned i) { return cast_sboxes[0][i]; }
-inline std::uint32_t s2(unsigned i) { return cast_sboxes[1][i]; }
-inline std::uint32_t s3(unsigned i) { return cast_sboxes[2][i]; }
-inline std::uint32_t s4(unsigned i) { return cast_sboxes[3][i]; }
-inline std::uint32_t s5(unsigned i) { return cast_sboxes[4][i]; }
-inline std::uint32_t s6(unsigned i) { return cast_sboxes[5][i]; }
-inline std::uint32_t s7(unsigned i) { return cast_sboxes[6][i]; }
-inline std::uint32_t s8(unsigned i) { return cast_sboxes[7][i]; }
+// RFC 2144 names the boxes S1..S8. Indices are std::size_t so that a byte taken from a word needs
+// no further widening before it addresses the table.
+inline std::uint32_t s1(std::size_t i) { return cast_sboxes[0][i]; }
+inline std::uint32_t s2(std::size_t i) { return cast_sboxes[1][i]; }
+inline std::uint32_t s3(std::size_t i) { return cast_sboxes[2][i]; }
+inline std::uint32_t s4(std::size_t i) { return cast_sboxes[3][i]; }
+inline std::uint32_t s5(std::size_t i) { return cast_sboxes[4][i]; }
+inline std::uint32_t s6(std::size_t i) { return cast_sboxes[5][i]; }
+inline std::uint32_t s7(std::size_t i) { return cast_sboxes[6][i]; }
+inline std::uint32_t s8(std::size_t i) { return cast_sboxes[7][i]; }
 
 // Splits a group such as z0z1z2z3 into its bytes, first byte most significant, so that each byte
 // serves directly as an S-box index.
@@ -35,25 +36,43 @@ inline void split(std::uint32_t group, unsigned& b0, unsigned& b1, unsigned& b2,
 // (K - 16) mod 32 of the full subkey word.
 inline std::uint32_t stored_rotation(std::uint32_t k) { return (k - 16) & 31; }
 
-// The three round functions of RFC 2144 section 2.2. The record stores Kr + 16 (mod 32), so the
-// rotation leaves I with its 16-bit halves exchanged: the standard's bytes Ia, Ib, Ic, Id (most
-// significant first) sit at bits 8-15, 0-7, 24-31 and 16-23. Ia and Ib come out of the low half
-// without a shift.
+// The three round functions of RFC 2144 section 2.2, on the masked value x (Km + D, Km ^ D or
+// Km - D). The record stores Kr + 16 (mod 32), so the rotation leaves I with its 16-bit halves
+// exchanged: the standard's bytes Ia, Ib, Ic, Id (most significant first) sit at bits 8-15, 0-7,
+// 24-31 and 16-23. Ia and Ib come out of the low half without a shift.
 using RoundKey = cast_key_st::round_key_st;
 
-inline std::uint32_t f1(std::uint32_t d, const RoundKey& k) {
-  const std::uint32_t i = rotl32(k.mask_key + d, k.rotate_amount);
+inline std::uint32_t g1(std::uint32_t x, std::uint32_t r) {
+  const std::size_t i = rotl32(x, r);
   return ((s1((i >> 8) & 0xff) ^ s2(i & 0xff)) - s3(i >> 24)) + s4((i >> 16) & 0xff);
 }
 
-inline std::uint32_t f2(std::uint32_t d, const RoundKey& k) {
-  const std::uint32_t i = rotl32(k.mask_key ^ d, k.rotate_amount);
+inline std::uint32_t g2(std::uint32_t x, std::uint32_t r) {
+  const std::size_t i = rotl32(x, r);
   return ((s1((i >> 8) & 0xff) - s2(i & 0xff)) + s3(i >> 24)) ^ s4((i >> 16) & 0xff);
 }
 
-inline std::uint32_t f3(std::uint32_t d, const RoundKey& k) {
-  const std::uint32_t i = rotl32(k.mask_key - d, k.rotate_amount);
+inline std::uint32_t g3(std::uint32_t x, std::uint32_t r) {
+  const std::size_t i = rotl32(x, r);
   return ((s1((i >> 8) & 0xff) + s2(i & 0xff)) ^ s3(i >> 24)) - s4((i >> 16) & 0xff);
+}
+
+// F(i, D) for rounds of type 1 and 3.
+inline std::uint32_t f1(std::uint32_t d, const RoundKey& k) {
+  return g1(k.mask_key + d, k.rotate_amount);
+}
+
+inline std::uint32_t f3(std::uint32_t d, const RoundKey& k) {
+  return g3(k.mask_key - d, k.rotate_amount);
+}
+
+// Finishes a round whose F value is f, h being the half it changes, and runs the following round,
+// which is of type 2 and changes o. That round masks h ^ f with Km ^ h, which is ready before f,
+// so the two XORs do not both lie on the path from one round to the next.
+inline void then_type2(std::uint32_t& h, std::uint32_t& o, std::uint32_t f, const RoundKey& next) {
+  const std::uint32_t masked_h = next.mask_key ^ h;
+  h ^= f;
+  o ^= g2(masked_h ^ f, next.rotate_amount);
 }
 
 }  // namespace
@@ -62,17 +81,30 @@ void cast_make_schedule(cast_key_st* schedule, int length, const unsigned char* 
   // Keys longer than 16 bytes count as 16; a length of 0 or below reads nothing. The key is
   // zero-padded on the right to 16 bytes (RFC 2144 section 2.5).
   const int n = length > 16 ? 16 : (length > 0 ? length : 0);
-  unsigned char x[16] = {};
-  for (int i = 0; i < n; ++i) x[i] = key[i];
-
-  // Working key x0..xF as four groups and as sixteen separate bytes.
-  std::uint32_t X0 = load_u32_be(x);
-  std::uint32_t X4 = load_u32_be(x + 4);
-  std::uint32_t X8 = load_u32_be(x + 8);
-  std::uint32_t XC = load_u32_be(x + 12);
+  std::uint32_t X0, X4, X8, XC;  // the working key as the groups x0x1x2x3 .. xCxDxExF
+  if (n == 16) {
+    X0 = load_u32_be(key);
+    X4 = load_u32_be(key + 4);
+    X8 = load_u32_be(key + 8);
+    XC = load_u32_be(key + 12);
+  } else if (n == 8) {  // the exported key operation's length
+    X0 = load_u32_be(key);
+    X4 = load_u32_be(key + 4);
+    X8 = 0;
+    XC = 0;
+  } else {
+    unsigned char x[16] = {};
+    for (int i = 0; i < n; ++i) x[i] = key[i];
+    X0 = load_u32_be(x);
+    X4 = load_u32_be(x + 4);
+    X8 = load_u32_be(x + 8);
+    XC = load_u32_be(x + 12);
+    // The one array of key material: clear it. Below, the working key, z0..zF and the subkeys
+    // are plain local values, and the subkeys go straight into the record.
+    secure_wipe(x, sizeof x);
+  }
   // Every key byte has been read: from here on the record may be written, even if the key lies
-  // inside it. The copy of the key in memory is cleared at once; the schedule runs on registers.
-  secure_wipe(x, sizeof x);
+  // inside it.
   schedule->twelve_rounds = n <= 10 ? 1 : 0;  // keys of up to 80 bits run 12 rounds
 
   unsigned x0, x1, x2, x3, x4, x5, x6, x7, x8, x9, xA, xB, xC, xD, xE, xF;
@@ -208,21 +240,16 @@ void cast_encrypt_block(unsigned char* block, const cast_key_st* schedule) {
   const RoundKey* const k = schedule->round_keys;
   std::uint32_t l = load_u32_host(block);
   std::uint32_t r = load_u32_host(block + 4);
-  l ^= f1(r, k[0]);
-  r ^= f2(l, k[1]);
+  then_type2(l, r, f1(r, k[0]), k[1]);  // rounds 1 and 2
   l ^= f3(r, k[2]);
-  r ^= f1(l, k[3]);
-  l ^= f2(r, k[4]);
+  then_type2(r, l, f1(l, k[3]), k[4]);  // rounds 4 and 5
   r ^= f3(l, k[5]);
-  l ^= f1(r, k[6]);
-  r ^= f2(l, k[7]);
+  then_type2(l, r, f1(r, k[6]), k[7]);  // rounds 7 and 8
   l ^= f3(r, k[8]);
-  r ^= f1(l, k[9]);
-  l ^= f2(r, k[10]);
+  then_type2(r, l, f1(l, k[9]), k[10]);  // rounds 10 and 11
   r ^= f3(l, k[11]);
   if (schedule->twelve_rounds == 0) {
-    l ^= f1(r, k[12]);
-    r ^= f2(l, k[13]);
+    then_type2(l, r, f1(r, k[12]), k[13]);  // rounds 13 and 14
     l ^= f3(r, k[14]);
     r ^= f1(l, k[15]);
   }
@@ -238,21 +265,16 @@ void cast_decrypt_block(unsigned char* block, const cast_key_st* schedule) {
   std::uint32_t r = load_u32_host(block + 4);
   if (schedule->twelve_rounds == 0) {
     l ^= f1(r, k[15]);
-    r ^= f3(l, k[14]);
-    l ^= f2(r, k[13]);
+    then_type2(r, l, f3(l, k[14]), k[13]);  // rounds 15 and 14
     r ^= f1(l, k[12]);
   }
-  l ^= f3(r, k[11]);
-  r ^= f2(l, k[10]);
+  then_type2(l, r, f3(r, k[11]), k[10]);  // rounds 12 and 11
   l ^= f1(r, k[9]);
-  r ^= f3(l, k[8]);
-  l ^= f2(r, k[7]);
+  then_type2(r, l, f3(l, k[8]), k[7]);  // rounds 9 and 8
   r ^= f1(l, k[6]);
-  l ^= f3(r, k[5]);
-  r ^= f2(l, k[4]);
+  then_type2(l, r, f3(r, k[5]), k[4]);  // rounds 6 and 5
   l ^= f1(r, k[3]);
-  r ^= f3(l, k[2]);
-  l ^= f2(r, k[1]);
+  then_type2(r, l, f3(l, k[2]), k[1]);  // rounds 3 and 2
   r ^= f1(l, k[0]);
   store_u32_host(block, r);
   store_u32_host(block + 4, l);
