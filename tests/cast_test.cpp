@@ -205,15 +205,6 @@ TEST(CastObject, SetKeyReadsExactlyEightBytes) {
 }
 #endif
 
-TEST(CastSchedule, TenBytesRunTwelveRoundsElevenSixteen) {
-  Rng rng(6);
-  const Bytes key = rng.bytes(16);
-  EXPECT_EQ(schedule_of(key, 10).twelve_rounds, 1);
-  EXPECT_EQ(schedule_of(key, 11).twelve_rounds, 0);
-  EXPECT_EQ(schedule_of(key, 1).twelve_rounds, 1);
-  EXPECT_EQ(schedule_of(key, 16).twelve_rounds, 0);
-}
-
 // Lengths above 16 use the first 16 bytes and read no further.
 TEST(CastSchedule, LengthsAboveSixteenCountAsSixteen) {
   Rng rng(17);
@@ -265,20 +256,22 @@ TEST(CastSchedule, LengthsOfZeroAndBelowReadNothing) {
   EXPECT_EQ(to_hex(encrypt(ks, zeros(8))), "8B2B053959A9C865");
 }
 
-// Short keys are zero-padded: 8 bytes, the same + two zeros (length 10) and + eight zeros
-// (length 16) give the same subkeys; only the last runs 16 rounds.
+// Short keys are zero-padded to 16 bytes: every length gives the subkeys of its zero-padded
+// 16-byte form, and up to 10 bytes select 12 rounds (so 10 gives 12 and 11 gives 16). An 8-byte
+// key and the same bytes plus two zeros at length 10 give the same record.
 TEST(CastSchedule, ShortKeysEqualTheirZeroPaddedForms) {
   Rng rng(8);
-  for (int trial = 0; trial < 8; ++trial) {
-    const Bytes key = rng.bytes(8);
-    SCOPED_TRACE(to_hex(key));
-    const cast_key_st k8 = schedule_of(key);
-    const cast_key_st k10 = schedule_of(concat(key, zeros(2)));
-    const cast_key_st k16 = schedule_of(concat(key, zeros(8)));
-    EXPECT_TRUE(same_record(k8, k10));
-    EXPECT_TRUE(same_round_keys(k8, k16));
-    EXPECT_EQ(k8.twelve_rounds, 1);
-    EXPECT_EQ(k16.twelve_rounds, 0);
+  for (int trial = 0; trial < 4; ++trial) {
+    const Bytes key = rng.bytes(16);
+    for (std::size_t n = 1; n <= 16; ++n) {
+      const Bytes part(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(n));
+      SCOPED_TRACE(to_hex(part));
+      const cast_key_st short_form = schedule_of(part);
+      EXPECT_TRUE(same_round_keys(short_form, schedule_of(concat(part, zeros(16 - n)), 16)));
+      EXPECT_EQ(short_form.twelve_rounds, n <= 10 ? 1 : 0);
+    }
+    const Bytes k8(key.begin(), key.begin() + 8);
+    EXPECT_TRUE(same_record(schedule_of(k8), schedule_of(concat(k8, zeros(2)))));
   }
 }
 
