@@ -13,6 +13,8 @@
 //                        measurement
 //   --libraries=a,b,...  only these libraries (ours, cryptopp, botan, nettle, gcrypt, tomcrypt,
 //                        md5sum)
+//   --algorithms=a,b,... only the rows and checks of these algorithms (des, 3des, rc5, idea,
+//                        cast, md5)
 //   --file-mib=N         size of the file row's file (default 256; 8 with --smoke)
 //   --json=PATH          where the results go (default cipherkit-bench.json)
 //   --markdown=PATH      also write the table there
@@ -112,7 +114,8 @@ class Progress : public benchmark::BenchmarkReporter {
 struct Options {
   bool smoke = false;
   bool verbose = false;
-  std::set<std::string> libraries;  // empty: all
+  std::set<std::string> libraries;   // empty: all
+  std::set<std::string> algorithms;  // empty: all
   long file_mib = -1;
   std::string json = "cipherkit-bench.json";
   std::string markdown;
@@ -177,6 +180,24 @@ class TempFile {
  private:
   std::string path_;
 };
+
+// The algorithm a failure belongs to: the first word after "library: ", by the checks'
+// convention; "" (it always counts) when it names none.
+std::string algorithm_of(const std::string& failure) {
+  const std::size_t start = failure.find(": ");
+  if (start == std::string::npos) return "";
+  std::string word = failure.substr(start + 2);
+  word = word.substr(0, word.find_first_of(" :"));
+  if (word == "md5sum" || word == "cannot") return "md5";  // the file checks
+  for (const char* a : {"des", "3des", "rc5", "idea", "cast", "md5"}) {
+    if (word == a) return word;
+  }
+  return "";
+}
+
+bool wanted(const Options& options, const std::string& algorithm) {
+  return options.algorithms.empty() || algorithm.empty() || options.algorithms.count(algorithm);
+}
 
 // Step 1. Returns the failures.
 std::vector<std::string> verify_all(const std::vector<Library>& libs, const std::string& file,
@@ -264,6 +285,10 @@ int run(int argc, char** argv) {
       options.smoke = true;
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (starts_with(arg, "--algorithms=", &value)) {
+      std::stringstream list(value);
+      std::string id;
+      while (std::getline(list, id, ',')) options.algorithms.insert(id);
     } else if (starts_with(arg, "--libraries=", &value)) {
       std::stringstream list(value);
       std::string id;
@@ -311,7 +336,10 @@ int run(int argc, char** argv) {
 
   std::cerr << "cipherkit_bench: checking every library on published vectors\n";
   std::string file_digest;
-  const std::vector<std::string> failures = verify_all(libs, file.path(), &file_digest);
+  std::vector<std::string> failures;
+  for (const std::string& f : verify_all(libs, file.path(), &file_digest)) {
+    if (wanted(options, algorithm_of(f))) failures.push_back(f);
+  }
   if (!failures.empty()) {
     for (const std::string& f : failures) std::cerr << "FAILED: " << f << "\n";
     std::cerr << "cipherkit_bench: " << failures.size() << " check(s) failed; nothing was timed\n";
@@ -321,6 +349,7 @@ int run(int argc, char** argv) {
   // Step 2: every row, every library that has it, in row order.
   for (std::size_t i = 0; i < cipherkit_ops::operation_count(); ++i) {
     const cipherkit_ops::Operation& op = cipherkit_ops::operation(i);
+    if (!wanted(options, op.algorithm)) continue;
     const std::size_t per_iteration = calls_per_iteration(op.kind, op.bytes);
     for (const Library& lib : libs) {
       for (const RowRun& row : lib.rows) {
@@ -334,7 +363,7 @@ int run(int argc, char** argv) {
   }
   const std::string file_row = file_row_name(file_bytes);
   for (const Library& lib : libs) {
-    if (!lib.md5_file_hex) continue;
+    if (!lib.md5_file_hex || !wanted(options, "md5")) continue;
     auto fn = lib.md5_file_hex;
     const std::string path = file.path();
     benchmark::RegisterBenchmark((row_slug(file_row) + "/" + lib.id).c_str(),
