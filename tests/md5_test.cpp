@@ -121,7 +121,7 @@ TEST(Md5Core, CompressOnePaddedBlock) {
 }
 
 TEST(Md5Core, BitCountCarriesIntoHighWord) {
-  Md5Context ctx;
+  Md5Context ctx{};
   md5_begin(&ctx);
   EXPECT_EQ(ctx.state[0], 0x67452301u);
   EXPECT_EQ(ctx.count[0], 0u);

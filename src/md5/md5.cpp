@@ -13,9 +13,6 @@ using cipherkit::load_u32_le;
 using cipherkit::rotl32;
 using cipherkit::store_u32_le;
 
-// RFC 1321 section 3.1: a single 1 bit, then zeros. md5_finish absorbs 1 to 64 bytes of it.
-constexpr unsigned char kPadding[64] = {0x80};
-
 // The wipe of md5_finish goes through a volatile pointer to memset: the compiler cannot see which
 // function it calls, so it cannot drop the stores as dead when the context is never read again.
 // Unlike a volatile byte loop, this keeps the library's block-wide memset.
@@ -163,7 +160,8 @@ void md5_begin(Md5Context* ctx) {
 }
 
 void md5_absorb(Md5Context* ctx, const unsigned char* data, std::uint32_t length) {
-  std::uint32_t index = (ctx->count[0] >> 3) & 63;
+  if (length == 0) return;  // data may then be null, which memcpy does not allow
+  const std::uint32_t index = (ctx->count[0] >> 3) & 63;
 
   // The bit count is kept modulo 2^64 in two words (RFC 1321 section 3.2).
   const std::uint32_t low_bits = length << 3;
@@ -171,30 +169,43 @@ void md5_absorb(Md5Context* ctx, const unsigned char* data, std::uint32_t length
   if (ctx->count[0] < low_bits) ++ctx->count[1];
   ctx->count[1] += length >> 29;
 
-  std::uint32_t offset = 0;
-  const std::uint32_t part = 64 - index;
-  if (length >= part) {
+  // Complete a partly filled buffer first.
+  if (index != 0) {
+    const std::uint32_t part = 64 - index;
+    if (length < part) {
+      std::memcpy(ctx->buffer + index, data, length);
+      return;
+    }
     std::memcpy(ctx->buffer + index, data, part);
     compress_blocks(ctx->state, ctx->buffer, 1);
-    // Every further whole block is compressed where it lies in the input.
-    const std::uint32_t blocks = (length - part) / 64;
-    compress_blocks(ctx->state, data + part, blocks);
-    offset = part + blocks * 64;
-    index = 0;
+    data += part;
+    length -= part;
   }
-  // memcpy may not be given a null pointer, even for no bytes.
-  if (length != offset) std::memcpy(ctx->buffer + index, data + offset, length - offset);
+  // Whole blocks are compressed where they lie in the input; the rest waits in the buffer.
+  if (length >= 64) {
+    compress_blocks(ctx->state, data, length / 64);
+    data += length & ~63u;
+    length &= 63;
+  }
+  if (length != 0) std::memcpy(ctx->buffer, data, length);
 }
 
 void md5_finish(Md5Context* ctx, unsigned char digest[16]) {
-  // RFC 1321 sections 3.1 and 3.2: pad to 56 bytes mod 64, then the bit count taken before
-  // padding, as 64 bits, least significant byte first.
-  unsigned char bits[8];
-  store_u32_le(bits, ctx->count[0]);
-  store_u32_le(bits + 4, ctx->count[1]);
+  // RFC 1321 sections 3.1 and 3.2, written straight into the buffer: a 1 bit (the byte 0x80),
+  // zeros up to 56 bytes mod 64, then the bit count of the message as 64 bits, least significant
+  // byte first. The count words are not advanced over the padding: they are wiped below.
   const std::uint32_t index = (ctx->count[0] >> 3) & 63;
-  md5_absorb(ctx, kPadding, index < 56 ? 56 - index : 120 - index);
-  md5_absorb(ctx, bits, 8);
+  ctx->buffer[index] = 0x80;
+  if (index >= 56) {
+    std::memset(ctx->buffer + index + 1, 0, 63 - index);
+    compress_blocks(ctx->state, ctx->buffer, 1);
+    std::memset(ctx->buffer, 0, 56);
+  } else {
+    std::memset(ctx->buffer + index + 1, 0, 55 - index);
+  }
+  store_u32_le(ctx->buffer + 56, ctx->count[0]);
+  store_u32_le(ctx->buffer + 60, ctx->count[1]);
+  compress_blocks(ctx->state, ctx->buffer, 1);
 
   // Section 3.5: A, B, C, D, each least significant byte first.
   for (int i = 0; i < 4; ++i) store_u32_le(digest + 4 * i, ctx->state[i]);
