@@ -48,11 +48,11 @@ bool measure_and_rewind(std::FILE* file, std::uint64_t* size) {
 }
 
 // Called once the measured size has been read: true when the stream really is a file of at least
-// that many bytes. A directory opens on some systems and reports a size (often zero) but cannot
-// be read; a device or a virtual file may report zero and yet deliver bytes. A one-byte read
-// tells them apart: end of file is the normal case; an error is not a readable file; a byte that
-// the end position does not account for means the size was bogus. A file that has grown since it
-// was measured is still digested up to the measured size.
+// that many bytes. A directory may open as a stream whose end position means nothing (zero, or a
+// huge number) and which cannot be read; a device or a virtual file may report zero and yet
+// deliver bytes. One more byte tells them apart: end of file is the normal case; a read error is
+// not a readable file; a byte that the end position does not account for means the size was
+// bogus. A file that has grown since it was measured is still digested up to the measured size.
 bool ends_as_measured(std::FILE* file, std::uint64_t size) {
   if (std::fgetc(file) == EOF) return std::ferror(file) == 0;
   std::uint64_t new_size = 0;
