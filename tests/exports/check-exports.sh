@@ -1,11 +1,15 @@
 #!/bin/sh
-# Fails unless every symbol that the shared library LIB defines and exports belongs to CEncrypt
+# Fails unless every symbol that the library LIB defines and exports belongs to CEncrypt
 # or IEncrypt (members, virtual tables, type information) or to a short list of symbols that the
 # toolchain adds. Internal routines and tables must not leak.
 #   usage: check-exports.sh LIB
 set -eu
 lib=$1
-symbols=$(nm -D --defined-only "$lib" | awk '{ $1 = ""; $2 = ""; sub(/^  /, ""); print }' | c++filt)
+case $lib in
+  *.a) listing=$(nm -g --defined-only "$lib" | grep -v -e '^$' -e ':$') ;;  # static archive
+  *) listing=$(nm -D --defined-only "$lib") ;;  # shared object: its dynamic symbols
+esac
+symbols=$(printf '%s\n' "$listing" | awk '{ $1 = ""; $2 = ""; sub(/^  /, ""); print }' | c++filt)
 if [ -z "$symbols" ]; then
   echo "check-exports: $lib exports nothing" >&2
   exit 1
