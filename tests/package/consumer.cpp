@@ -25,8 +25,9 @@ int main() {
     des_ok = des_ok && static_cast<unsigned char>(block[i / 4] >> (8 * (i % 4))) == expected[i];
 
   unsigned char digest[33];
-  bool md5_ok = object.MD5_FromString("abc", digest) &&
-                std::strcmp(reinterpret_cast<char*>(digest), "900150983cd24fb0d6963f7d28e17f72") == 0;
+  bool md5_ok =
+      object.MD5_FromString("abc", digest) &&
+      std::strcmp(reinterpret_cast<char*>(digest), "900150983cd24fb0d6963f7d28e17f72") == 0;
 
   std::printf("des %s\nmd5 %s\n", des_ok ? "ok" : "FAILED", md5_ok ? "ok" : "FAILED");
   return des_ok && md5_ok ? 0 : 1;
