@@ -59,28 +59,34 @@ std::uint64_t ticks() {
 #endif
 }
 
-// The core clock relative to the TSC: a chain of dependent one-cycle additions, timed with
-// the TSC. The best of several tries, since an interruption only makes a try look slower.
-double core_per_tsc() {
+// Core cycles spent on `steps` dependent one-cycle additions, measured in TSC cycles. Their
+// ratio relates the core clock to the TSC; a disturbance only makes the ratio look smaller.
+std::uint64_t add_chain_ticks(std::uint64_t steps) {
 #if defined(__x86_64__)
-  double best = 0;
-  for (int attempt = 0; attempt < 7; ++attempt) {
-    constexpr std::uint64_t kSteps = 20'000'000;
-    std::uint64_t x = 0;
-    const std::uint64_t t0 = __rdtsc();
-    for (std::uint64_t i = 0; i < kSteps; i += 8) {
-      asm volatile(
-          "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\t"
-          "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0"
-          : "+r"(x));
-    }
-    const std::uint64_t t1 = __rdtsc();
-    best = std::max(best, double(kSteps) / double(t1 - t0));
+  std::uint64_t x = 0;
+  const std::uint64_t t0 = __rdtsc();
+  for (std::uint64_t i = 0; i < steps; i += 8) {
+    asm volatile(
+        "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\t"
+        "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0"
+        : "+r"(x));
   }
-  return best;
+  return __rdtsc() - t0;
 #else
+  (void)steps;
   return 0;
 #endif
+}
+
+// The best of a few quick tries.
+double core_per_tsc() {
+  double best = 0;
+  for (int attempt = 0; attempt < 7; ++attempt) {
+    constexpr std::uint64_t kSteps = 2'000'000;
+    const std::uint64_t ticks = add_chain_ticks(kSteps);
+    if (ticks != 0) best = std::max(best, double(kSteps) / double(ticks));
+  }
+  return best;
 }
 
 // A count of the runs done, on one line when stderr is a terminal; errors in full.
@@ -361,6 +367,17 @@ int run(int argc, char** argv) {
       }
     }
   }
+  // The clock calibration runs interleaved with the rows, so that it samples the machine
+  // throughout the run; the report takes its best repetition.
+  benchmark::RegisterBenchmark("calibration/core_clock", [](benchmark::State& state) {
+    constexpr std::uint64_t kSteps = 1'000'000;
+    std::uint64_t ticks = 0, steps = 0;
+    for (auto _ : state) {
+      ticks += add_chain_ticks(kSteps);
+      steps += kSteps;
+    }
+    state.counters["core_per_tsc"] = ticks ? double(steps) / double(ticks) : 0.0;
+  });
   const std::string file_row = file_row_name(file_bytes);
   for (const Library& lib : libs) {
     if (!lib.md5_file_hex || !wanted(options, "md5")) continue;

@@ -105,6 +105,7 @@ int print_report(const std::string& json_path, const std::string& markdown_path)
   std::map<std::string, std::map<std::string, std::pair<double, double>>> best;
   std::vector<std::string> errors;
   int repetitions = 1;
+  double calibration = 0;  // core clock / TSC, the best repetition of the calibration row
   enum { kNone, kContext, kBenchmarks } section = kNone;
   int depth = 0;
   std::map<std::string, std::string> fields;
@@ -138,6 +139,10 @@ int print_report(const std::string& json_path, const std::string& markdown_path)
         lib = lib.substr(0, lib.find('/'));
         if (fields["error_occurred"] == "true") {
           errors.push_back(name + ": " + fields["error_message"]);
+          continue;
+        }
+        if (slug == "calibration") {
+          calibration = std::max(calibration, std::strtod(fields["core_per_tsc"].c_str(), nullptr));
           continue;
         }
         if (!fields.count("tsc_per_call")) continue;
@@ -230,12 +235,13 @@ int print_report(const std::string& json_path, const std::string& markdown_path)
     out << " |\n";
   }
   out << "\n";
-  const double core = std::strtod(context["core_per_tsc"].c_str(), nullptr);
+  const double core =
+      calibration > 0 ? calibration : std::strtod(context["core_per_tsc"].c_str(), nullptr);
   if (md5_mib_cpb > 0 && core > 0) {
     out << "MD5 of 1 MiB: " << format("%.1f", md5_mib_cpb * 64) << " TSC cycles per 64 bytes, "
         << "about " << format("%.0f", md5_mib_cpb * 64 * core)
         << " core cycles (core clock / TSC = " << format("%.3f", core)
-        << ", measured in the run with a chain of dependent additions); the floor of MD5's "
+        << ", the best of the run's timings of a chain of dependent additions); the floor of MD5's "
            "dependent steps is about 288, within 10 % is at most 317.\n";
   }
   out << "File row: ";
