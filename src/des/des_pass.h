@@ -65,17 +65,16 @@ CIPHERKIT_DES_INLINE std::uint32_t opaque(std::uint32_t x) {
 // single shift for the top window.
 CIPHERKIT_DES_INLINE void round(std::uint32_t x, std::uint32_t& y, const unsigned char* k,
                                 const unsigned char* sp) {
-  const std::size_t u = x ^ load_u32_host(k);
-  const std::size_t v = rotr32(x ^ load_u32_host(k + 4), 4);
-  const std::uint32_t s1 = load_u32_host(sp + 0 * 256 + (u & 0xFC));
-  const std::uint32_t s7 = load_u32_host(sp + 6 * 256 + (u >> 26) * 4);
-  const std::uint32_t s3 = load_u32_host(sp + 2 * 256 + ((u >> 8) & 0xFC));
-  const std::uint32_t s5 = load_u32_host(sp + 4 * 256 + ((u >> 16) & 0xFC));
-  const std::uint32_t s2 = load_u32_host(sp + 1 * 256 + (v & 0xFC));
-  const std::uint32_t s8 = load_u32_host(sp + 7 * 256 + (v >> 26) * 4);
-  const std::uint32_t s4 = load_u32_host(sp + 3 * 256 + ((v >> 8) & 0xFC));
-  const std::uint32_t s6 = load_u32_host(sp + 5 * 256 + ((v >> 16) & 0xFC));
-  // Reads whose index takes one operation are combined first, those that take two last.
+  const std::uint32_t u = x ^ load_u32_host(k);
+  const std::uint32_t v = rotr32(x ^ load_u32_host(k + 4), 4);
+  const std::uint32_t s1 = load_u32_host(sp + 0 * 256 + std::size_t{u & 0xFC});
+  const std::uint32_t s7 = load_u32_host(sp + 6 * 256 + std::size_t{u >> 26} * 4);
+  const std::uint32_t s3 = load_u32_host(sp + 2 * 256 + std::size_t{(u >> 8) & 0xFC});
+  const std::uint32_t s5 = load_u32_host(sp + 4 * 256 + std::size_t{(u >> 16) & 0xFC});
+  const std::uint32_t s2 = load_u32_host(sp + 1 * 256 + std::size_t{v & 0xFC});
+  const std::uint32_t s8 = load_u32_host(sp + 7 * 256 + std::size_t{v >> 26} * 4);
+  const std::uint32_t s4 = load_u32_host(sp + 3 * 256 + std::size_t{(v >> 8) & 0xFC});
+  const std::uint32_t s6 = load_u32_host(sp + 5 * 256 + std::size_t{(v >> 16) & 0xFC});
   std::uint32_t acc = opaque(y ^ s1 ^ s7);
   acc = opaque(acc ^ opaque(s3 ^ s5));
   acc = opaque(acc ^ opaque(s2 ^ s8));
