@@ -392,7 +392,9 @@ int run(int argc, char** argv) {
                                      return static_cast<unsigned char>(text[0]);
                                    });
                                    if (!ok) state.SkipWithError("wrong digest of the file");
-                                 });
+                                 })
+        // Each call takes most of a second: fewer, longer repetitions.
+        ->Repetitions(options.smoke ? 1 : 5);
   }
 
   for (const Library& lib : libs) {
@@ -417,7 +419,7 @@ int run(int argc, char** argv) {
   } else {
     // Many short repetitions in random order: the best of them is the one least disturbed
     // by the rest of the machine.
-    defaults = {"--benchmark_min_time=0.05", "--benchmark_repetitions=10",
+    defaults = {"--benchmark_min_time=0.025", "--benchmark_repetitions=20",
                 "--benchmark_enable_random_interleaving=true"};
   }
   defaults.push_back("--benchmark_out=" + options.json);
