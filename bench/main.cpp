@@ -314,6 +314,25 @@ int run(int argc, char** argv) {
   if (!options.report.empty()) return print_report(options.report, options.markdown);
   if (options.file_mib < 0) options.file_mib = options.smoke ? 8 : 256;
 
+  // Google Benchmark's flags: ours first, so that the command line overrides them.
+  std::vector<std::string> defaults;
+  if (options.smoke) {
+    defaults = {"--benchmark_min_time=0.001", "--benchmark_repetitions=1"};
+  } else {
+    // Many short repetitions in random order: the best of them is the one least disturbed
+    // by the rest of the machine.
+    defaults = {"--benchmark_min_time=0.025", "--benchmark_repetitions=20",
+                "--benchmark_enable_random_interleaving=true"};
+  }
+  defaults.push_back("--benchmark_out=" + options.json);
+  defaults.push_back("--benchmark_out_format=json");
+  std::vector<char*> args = {gbench_args[0]};
+  for (std::string& d : defaults) args.push_back(d.data());
+  args.insert(args.end(), gbench_args.begin() + 1, gbench_args.end());
+  int args_count = static_cast<int>(args.size());
+  benchmark::Initialize(&args_count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(args_count, args.data())) return 1;
+
   // Libraries, and their rows matched to ours by name.
   std::vector<Library> libs;
   for (Library& lib : all_libraries()) {
@@ -411,25 +430,6 @@ int run(int argc, char** argv) {
     }
   }
   const double ratio_before = core_per_tsc();
-
-  // Google Benchmark's flags: ours first, so that the command line overrides them.
-  std::vector<std::string> defaults;
-  if (options.smoke) {
-    defaults = {"--benchmark_min_time=0.001", "--benchmark_repetitions=1"};
-  } else {
-    // Many short repetitions in random order: the best of them is the one least disturbed
-    // by the rest of the machine.
-    defaults = {"--benchmark_min_time=0.025", "--benchmark_repetitions=20",
-                "--benchmark_enable_random_interleaving=true"};
-  }
-  defaults.push_back("--benchmark_out=" + options.json);
-  defaults.push_back("--benchmark_out_format=json");
-  std::vector<char*> args = {gbench_args[0]};
-  for (std::string& d : defaults) args.push_back(d.data());
-  args.insert(args.end(), gbench_args.begin() + 1, gbench_args.end());
-  int args_count = static_cast<int>(args.size());
-  benchmark::Initialize(&args_count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(args_count, args.data())) return 1;
 
   // Progress (or, with --verbose, Google Benchmark's own lines) goes to stderr; the table to
   // stdout.
