@@ -109,12 +109,12 @@ std::string format(const char* pattern, double value) {
   return buf;
 }
 
-// "2.53 M" style for keys per second.
+// "2.53M" style for keys per second.
 std::string with_unit(double value) {
-  if (value >= 1e9) return format("%.2f G", value / 1e9);
-  if (value >= 1e6) return format("%.2f M", value / 1e6);
-  if (value >= 1e3) return format("%.2f k", value / 1e3);
-  return format("%.0f ", value);
+  if (value >= 1e9) return format("%.2fG", value / 1e9);
+  if (value >= 1e6) return format("%.2fM", value / 1e6);
+  if (value >= 1e3) return format("%.2fk", value / 1e3);
+  return format("%.0f", value);
 }
 
 }  // namespace
