@@ -220,11 +220,14 @@ std::string lower(std::string text) {
 }
 
 enum class LineKind { kIgnored, kBad, kGood };
+// Which untagged form the digest lists use; fixed by the first untagged line that parses.
+enum class LineStyle { kUnknown, kGnu, kBsdReversed };
 
 // Parses one line of a digest list (without its newline): "DIGEST  NAME", "DIGEST *NAME",
 // "DIGEST NAME", or the tagged "MD5 (NAME) = DIGEST", each optionally preceded by blanks and by a
 // backslash that marks an escaped name. Empty lines and lines starting with '#' are ignored.
-LineKind parse_line(std::string line, std::string* name, std::string* digest) {
+// *style records the untagged form in use.
+LineKind parse_line(std::string line, LineStyle* style, std::string* name, std::string* digest) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.empty() || line[0] == '#') return LineKind::kIgnored;
   const std::size_t n = line.size();
@@ -250,15 +253,22 @@ LineKind parse_line(std::string line, std::string* name, std::string* digest) {
     *digest = line.substr(k);
     if (digest->size() != 32 || !is_hex(*digest)) return LineKind::kBad;
   } else {
-    if (n - i < 33) return LineKind::kBad;
+    if (n - i < 34) return LineKind::kBad;
     *digest = line.substr(i, 32);
-    if (!is_hex(*digest)) return LineKind::kBad;
-    std::size_t j = i + 32;
-    if (line[j] != ' ' && line[j] != '\t') return LineKind::kBad;
-    ++j;
-    if (j >= n) return LineKind::kBad;
-    if ((line[j] == ' ' || line[j] == '*') && j + 1 < n) ++j;
-    raw = line.substr(j);
+    const std::size_t j = i + 32;
+    if (!is_hex(*digest) || (line[j] != ' ' && line[j] != '\t')) return LineKind::kBad;
+    // "DIGEST  NAME" / "DIGEST *NAME", or the reversed-BSD "DIGEST NAME". The first line that
+    // parses fixes which of the two the rest of the input may use.
+    const bool gnu = n - j >= 3 && (line[j + 1] == ' ' || line[j + 1] == '*');
+    if (gnu && *style != LineStyle::kBsdReversed) {
+      *style = LineStyle::kGnu;
+      raw = line.substr(j + 2);
+    } else if (*style != LineStyle::kGnu) {
+      *style = LineStyle::kBsdReversed;
+      raw = line.substr(j + 1);
+    } else {
+      return LineKind::kBad;
+    }
   }
   if (!escaped) {
     *name = raw;
@@ -290,7 +300,8 @@ std::string plural(std::size_t count, const char* one, const char* many) {
 }
 
 // Checks one digest list; returns true when everything in it was in order.
-bool check_list(CEncrypt& library, const Settings& settings, const std::string& list) {
+bool check_list(CEncrypt& library, const Settings& settings, LineStyle* style,
+                const std::string& list) {
   const bool from_stdin = list == "-";
   const std::string shown_list = quote_name(from_stdin ? "standard input" : list);
   std::FILE* file = stdin;
@@ -317,7 +328,7 @@ bool check_list(CEncrypt& library, const Settings& settings, const std::string& 
     if (c == EOF && line.empty()) break;
     ++line_number;
     std::string name, expected;
-    const LineKind kind = parse_line(line, &name, &expected);
+    const LineKind kind = parse_line(line, style, &name, &expected);
     if (kind == LineKind::kIgnored) continue;
     if (kind == LineKind::kBad) {
       ++bad_lines;
@@ -446,7 +457,10 @@ int md5_command(const std::vector<std::string>& args) {
   CEncrypt library;
   if (!settings.check) return compute(library, settings, files);
   bool all_ok = true;
-  for (const std::string& list : files) all_ok = check_list(library, settings, list) && all_ok;
+  LineStyle style = LineStyle::kUnknown;
+  for (const std::string& list : files) {
+    all_ok = check_list(library, settings, &style, list) && all_ok;
+  }
   return all_ok ? kExitOk : kExitFailure;
 }
 

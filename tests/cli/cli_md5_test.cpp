@@ -176,6 +176,14 @@ TEST_F(CliMd5, CheckingEdgeListsMatchesMd5sum) {
   expect_same({"-c", "--ignore-missing", "all-missing.md5"});
   expect_same({"-c", "all-missing.md5", "no-such-list", "dir"});
   expect_same({"-c", "plural.md5"});
+  // "DIGEST NAME" (one space) is accepted when it comes first; then the two-space form is read
+  // as a name with a leading space, also in the lists that follow.
+  dir_.write("reversed.md5",
+             "900150983cd24fb0d6963f7d28e17f72 plain\nd41d8cd98f00b204e9800998ecf8427e  empty\n");
+  dir_.write("gnu.md5", "d41d8cd98f00b204e9800998ecf8427e  empty\n");
+  expect_same({"-c", "reversed.md5"});
+  expect_same({"-c", "gnu.md5", "reversed.md5"});
+  expect_same({"-c", "reversed.md5", "gnu.md5"});
   expect_same({"plain", "-c", "improper.md5"});  // options may follow operands
 }
 
