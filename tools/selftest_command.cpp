@@ -108,12 +108,34 @@ class VectorFile {
   std::vector<Fields> rows_;
 };
 
+// One vector's checks; the mismatches are kept for the report.
+struct Check {
+  const char* algorithm;
+  const Fields& row;
+  std::vector<std::string> failures;
+  void expect(const char* step, const Bytes& got, const Bytes& expected);
+};
+
+// Vectors run and passed for one algorithm. The first few failing vectors are reported on
+// standard error, the rest only counted.
 struct Tally {
+  static constexpr std::size_t kShownFailures = 3;
   std::size_t run = 0;
   std::size_t passed = 0;
-  void count(bool ok) {
+  void count(const Check& check) {
     ++run;
-    if (ok) ++passed;
+    if (check.failures.empty()) {
+      ++passed;
+      return;
+    }
+    if (run - passed > kShownFailures) return;
+    for (const std::string& failure : check.failures) print_error(failure);
+  }
+  void report_hidden(const char* algorithm) const {
+    if (run - passed > kShownFailures) {
+      print_error(std::string("selftest: ") + algorithm + ": " +
+                  std::to_string(run - passed - kShownFailures) + " more failing vectors");
+    }
   }
 };
 
@@ -164,18 +186,11 @@ Bytes apply(const Bytes& block, bool big_endian_words, Transform transform) {
   return bytes_from(pair, big_endian_words);
 }
 
-// One vector's checks; each mismatch is reported on standard error.
-struct Check {
-  const char* algorithm;
-  const Fields& row;
-  bool ok = true;
-  void expect(const char* step, const Bytes& got, const Bytes& expected) {
-    if (got == expected) return;
-    print_error(std::string("selftest: ") + algorithm + describe(row) + ": " + step + " gave " +
-                hex(got) + ", expected " + hex(expected));
-    ok = false;
-  }
-};
+void Check::expect(const char* step, const Bytes& got, const Bytes& expected) {
+  if (got == expected) return;
+  failures.push_back(std::string("selftest: ") + algorithm + describe(row) + ": " + step +
+                     " gave " + hex(got) + ", expected " + hex(expected));
+}
 
 Tally run_des(IEncrypt& library, const VectorFile& file) {
   Tally tally;
@@ -185,7 +200,7 @@ Tally run_des(IEncrypt& library, const VectorFile& file) {
                 cipher = file.bytes(row, 3, 8);
     DES_ks ks;
     library.DES_set_key(key.data(), &ks);
-    Check check{"des", row};
+    Check check{"des", row, {}};
     check.expect(
         "encryption",
         apply(plain, false, [&](BlockPair& p) { library.DES_encrypt1(p.bytes(), &ks, 1); }),
@@ -194,8 +209,9 @@ Tally run_des(IEncrypt& library, const VectorFile& file) {
         "decryption",
         apply(cipher, false, [&](BlockPair& p) { library.DES_encrypt1(p.bytes(), &ks, 0); }),
         plain);
-    tally.count(check.ok);
+    tally.count(check);
   }
+  tally.report_hidden("des");
   return tally;
 }
 
@@ -208,7 +224,7 @@ Tally run_triple_des(IEncrypt& library, const VectorFile& file) {
       library.DES_set_key(file.bytes(row, 1 + static_cast<std::size_t>(k), 8).data(), &ks[k]);
     }
     const Bytes plain = file.bytes(row, 4, 8), cipher = file.bytes(row, 5, 8);
-    Check check{"3des", row};
+    Check check{"3des", row, {}};
     check.expect(
         "encryption",
         apply(plain, false,
@@ -219,8 +235,9 @@ Tally run_triple_des(IEncrypt& library, const VectorFile& file) {
         apply(cipher, false,
               [&](BlockPair& p) { library.DES_decrypt3(p.bytes(), &ks[0], &ks[1], &ks[2]); }),
         plain);
-    tally.count(check.ok);
+    tally.count(check);
   }
+  tally.report_hidden("3des");
   return tally;
 }
 
@@ -239,15 +256,16 @@ Tally run_rc5(IEncrypt& library, const VectorFile& file) {
     } else {
       rc5_make_schedule(&ks, static_cast<int>(key.size()), key.data(), static_cast<int>(rounds));
     }
-    Check check{"rc5", row};
+    Check check{"rc5", row, {}};
     check.expect("encryption",
                  apply(plain, false, [&](BlockPair& p) { library.RC5_32_encrypt(p.bytes(), &ks); }),
                  cipher);
     check.expect(
         "decryption",
         apply(cipher, false, [&](BlockPair& p) { library.RC5_32_decrypt(p.bytes(), &ks); }), plain);
-    tally.count(check.ok);
+    tally.count(check);
   }
+  tally.report_hidden("rc5");
   return tally;
 }
 
@@ -260,7 +278,7 @@ Tally run_idea(IEncrypt& library, const VectorFile& file) {
     idea_key_st encrypt_ks, decrypt_ks;
     library.idea_set_encrypt_key(key.data(), &encrypt_ks);
     library.idea_set_decrypt_key(&encrypt_ks, &decrypt_ks);
-    Check check{"idea", row};
+    Check check{"idea", row, {}};
     check.expect(
         "encryption",
         apply(plain, true, [&](BlockPair& p) { library.idea_encrypt(p.word, &encrypt_ks); }),
@@ -269,8 +287,9 @@ Tally run_idea(IEncrypt& library, const VectorFile& file) {
         "decryption",
         apply(cipher, true, [&](BlockPair& p) { library.idea_encrypt(p.word, &decrypt_ks); }),
         plain);
-    tally.count(check.ok);
+    tally.count(check);
   }
+  tally.report_hidden("idea");
   return tally;
 }
 
@@ -309,10 +328,10 @@ Tally run_cast(IEncrypt& library, const VectorFile& file, bool full) {
       if (iterations > 1000 && !full) continue;
       Bytes a = file.bytes(row, 2, 16), b = file.bytes(row, 3, 16);
       cast_maintenance(iterations, a, b);
-      Check check{"cast", row};
+      Check check{"cast", row, {}};
       check.expect("a", a, file.bytes(row, 4, 16));
       check.expect("b", b, file.bytes(row, 5, 16));
-      tally.count(check.ok);
+      tally.count(check);
       continue;
     }
     file.expect_fields(row, 4);
@@ -325,15 +344,16 @@ Tally run_cast(IEncrypt& library, const VectorFile& file, bool full) {
     } else {  // RFC 2144's 80- and 128-bit keys: beyond what CAST_set_key takes
       cast_make_schedule(&ks, static_cast<int>(key.size()), key.data());
     }
-    Check check{"cast", row};
+    Check check{"cast", row, {}};
     check.expect("encryption",
                  apply(plain, true, [&](BlockPair& p) { library.CAST_encrypt(p.bytes(), &ks); }),
                  cipher);
     check.expect("decryption",
                  apply(cipher, true, [&](BlockPair& p) { library.CAST_decrypt(p.bytes(), &ks); }),
                  plain);
-    tally.count(check.ok);
+    tally.count(check);
   }
+  tally.report_hidden("cast");
   return tally;
 }
 
@@ -351,12 +371,14 @@ Tally run_md5(CEncrypt& library, const VectorFile& file) {
     const bool ok =
         library.MD5_FromData(message.data(), static_cast<unsigned int>(message.size()), text);
     const std::string got = ok ? std::string(reinterpret_cast<char*>(text), 32) : "(false)";
-    tally.count(got == expected);
+    Check check{"md5", row, {}};
     if (got != expected) {
-      print_error("selftest: md5" + describe(row) + ": MD5_FromData gave " + got + ", expected " +
-                  expected);
+      check.failures.push_back("selftest: md5" + describe(row) + ": MD5_FromData gave " + got +
+                               ", expected " + expected);
     }
+    tally.count(check);
   }
+  tally.report_hidden("md5");
   return tally;
 }
 
