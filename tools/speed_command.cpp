@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,7 @@ Sample measure(const cipherkit_ops::Operation& op, double budget) {
   const double target = budget / 10 > 0.001 ? budget / 10 : 0.001;
   std::size_t calls = 1;
   Sample run = time_calls(op, calls);
-  while (run.seconds < target && calls < (std::size_t{1} << 40)) {
+  while (run.seconds < target && calls < std::numeric_limits<std::size_t>::max() / 16) {
     const double factor = run.seconds > 0 ? target / run.seconds : 16;
     calls = static_cast<std::size_t>(static_cast<double>(calls) *
                                      (factor > 16 ? 16 : (factor < 2 ? 2 : factor)));
