@@ -18,19 +18,11 @@ namespace cipherkit_cli_test {
 
 namespace {
 
-std::vector<std::string> split_list(const std::string& list) {
-  std::vector<std::string> items;
-  std::string item;
-  for (char c : list) {
-    if (c == ';') {
-      if (!item.empty()) items.push_back(item);
-      item.clear();
-    } else {
-      item += c;
-    }
-  }
-  if (!item.empty()) items.push_back(item);
-  return items;
+// The command that runs the tool: the emulator's words, if any, then the tool itself.
+std::vector<std::string> tool_command() {
+  std::vector<std::string> command = CIPHERKIT_TOOL_EMULATOR;
+  command.push_back(CIPHERKIT_TOOL);
+  return command;
 }
 
 void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
@@ -125,11 +117,10 @@ Result run_program(const std::string& program, const std::vector<std::string>& a
   return result;
 }
 
-bool tool_is_emulated() { return !split_list(CIPHERKIT_TOOL_EMULATOR).empty(); }
+bool tool_is_emulated() { return tool_command().size() > 1; }
 
 Result run_tool(const std::vector<std::string>& args, const RunOptions& options) {
-  std::vector<std::string> command = split_list(CIPHERKIT_TOOL_EMULATOR);
-  command.push_back(CIPHERKIT_TOOL);
+  std::vector<std::string> command = tool_command();
   command.insert(command.end(), args.begin(), args.end());
   const std::string program = command.front();
   return run_program(program, std::vector<std::string>(command.begin() + 1, command.end()),
