@@ -254,7 +254,11 @@ std::string quote_name(const std::string& name) {
   if (has_single_quote && !has_unprintable && !double_quote_unsafe) return "\"" + name + "\"";
   std::string out;
   std::size_t i = 0;
-  if (!printable[0]) out = "''";
+  // md5sum opens with an empty '' before a leading control character, and also when a name
+  // with an apostrophe after its first character ends in a control character.
+  if (!printable[0] || (has_single_quote && name[0] != '\'' && !printable[name.size() - 1])) {
+    out = "''";
+  }
   while (i < name.size()) {
     if (printable[i]) {
       out += '\'';
