@@ -44,20 +44,26 @@ TEST(ObjectSlots, SlotOrderIsTheBinaryContract) {
 }
 #endif
 
+// The object's bytes: its virtual-table pointer followed by the routine table.
+bool same_bytes(const CEncrypt& a, const CEncrypt& b) {
+  return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof a) == 0;
+}
+
 TEST(ObjectCopy, CopiesAndAssignmentsAreBitIdentical) {
   CEncrypt original;
   CEncrypt copy(original);
-  EXPECT_EQ(std::memcmp(&original, &copy, sizeof original), 0);
+  EXPECT_TRUE(same_bytes(original, copy));
 
   CEncrypt assigned;
-  std::memset(reinterpret_cast<unsigned char*>(&assigned) + sizeof(void*), 0xA5,
-              sizeof assigned - sizeof(void*));  // scribble over the routine table only
+  // Scribble over the routine table only, so that the assignment has something to overwrite.
+  unsigned char* table = static_cast<unsigned char*>(static_cast<void*>(&assigned)) + sizeof(void*);
+  std::memset(table, 0xA5, sizeof assigned - sizeof(void*));
   CEncrypt& result = (assigned = original);
   EXPECT_EQ(&result, &assigned);
-  EXPECT_EQ(std::memcmp(&original, &assigned, sizeof original), 0);
+  EXPECT_TRUE(same_bytes(original, assigned));
 
   CEncrypt a, b;
-  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "every object carries the same table";
+  EXPECT_TRUE(same_bytes(a, b)) << "every object carries the same table";
 }
 
 }  // namespace
