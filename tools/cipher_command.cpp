@@ -61,36 +61,6 @@ const CipherInfo kCiphers[] = {
 
 const char kCipherList[] = "des, 3des, rc5, idea, cast";
 
-// A block pair: two 32-bit words in host byte order, built numerically from the standard's
-// eight bytes so that the same code holds on any host.
-struct BlockPair {
-  std::uint32_t word[2];
-  unsigned char* bytes() { return reinterpret_cast<unsigned char*>(word); }
-};
-
-BlockPair to_pair(const std::vector<unsigned char>& b, bool big_endian_words) {
-  BlockPair pair;
-  for (int w = 0; w < 2; ++w) {
-    const unsigned char* p = &b[4 * w];
-    pair.word[w] = big_endian_words ? std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 |
-                                          std::uint32_t{p[2]} << 8 | std::uint32_t{p[3]}
-                                    : std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
-                                          std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-  }
-  return pair;
-}
-
-std::vector<unsigned char> from_pair(const BlockPair& pair, bool big_endian_words) {
-  std::vector<unsigned char> b(8);
-  for (int w = 0; w < 2; ++w) {
-    for (int k = 0; k < 4; ++k) {
-      const int shift = big_endian_words ? 24 - 8 * k : 8 * k;
-      b[4 * w + k] = static_cast<unsigned char>(pair.word[w] >> shift);
-    }
-  }
-  return b;
-}
-
 }  // namespace
 
 int cipher_command(bool encrypt, const std::vector<std::string>& args) {
@@ -123,7 +93,8 @@ int cipher_command(bool encrypt, const std::vector<std::string>& args) {
   std::vector<BlockPair> blocks;
   for (std::size_t i = 2; i < operands.size(); ++i) {
     const std::string what = operands.size() > 3 ? "block " + std::to_string(i - 1) : "block";
-    blocks.push_back(to_pair(parse_hex(what, operands[i], {8}), info->big_endian_words));
+    blocks.push_back(
+        to_block_pair(parse_hex(what, operands[i], {8}).data(), info->big_endian_words));
   }
 
   CEncrypt object;
@@ -183,8 +154,9 @@ int cipher_command(bool encrypt, const std::vector<std::string>& args) {
         }
         break;
     }
-    const std::vector<unsigned char> result = from_pair(block, info->big_endian_words);
-    out += to_hex_upper(result.data(), result.size()) + "\n";
+    unsigned char result[8];
+    from_block_pair(block, info->big_endian_words, result);
+    out += to_hex_upper(result, sizeof result) + "\n";
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   return kExitOk;

@@ -170,6 +170,28 @@ std::string to_hex_upper(const unsigned char* bytes, std::size_t count) {
   return out;
 }
 
+BlockPair to_block_pair(const unsigned char standard_bytes[8], bool big_endian_words) {
+  BlockPair pair;
+  for (int w = 0; w < 2; ++w) {
+    const unsigned char* p = standard_bytes + 4 * w;
+    pair.word[w] = big_endian_words ? std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 |
+                                          std::uint32_t{p[2]} << 8 | std::uint32_t{p[3]}
+                                    : std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+                                          std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+  }
+  return pair;
+}
+
+void from_block_pair(const BlockPair& pair, bool big_endian_words,
+                     unsigned char standard_bytes[8]) {
+  for (int w = 0; w < 2; ++w) {
+    for (int k = 0; k < 4; ++k) {
+      const int shift = big_endian_words ? 24 - 8 * k : 8 * k;
+      standard_bytes[4 * w + k] = static_cast<unsigned char>(pair.word[w] >> shift);
+    }
+  }
+}
+
 namespace {
 
 // Length of a valid UTF-8 sequence starting at s[i], or 0.

@@ -4,6 +4,7 @@
 #define CIPHERKIT_TOOLS_CLI_H
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -62,6 +63,17 @@ std::vector<unsigned char> parse_hex(const std::string& what, const std::string&
 std::string describe_hex_lengths(const std::vector<std::size_t>& expected);
 // Upper-case hex of the bytes.
 std::string to_hex_upper(const unsigned char* bytes, std::size_t count);
+
+// A block pair: one 64-bit block as two 32-bit words in host byte order, word 0 first, as the
+// library's block operations take it. The words are built numerically from the standard's eight
+// bytes, so the mapping holds on any host: least significant byte first for DES, triple DES and
+// RC5 (big_endian_words false), most significant byte first for IDEA and CAST-128 (true).
+struct BlockPair {
+  std::uint32_t word[2];
+  unsigned char* bytes() { return reinterpret_cast<unsigned char*>(word); }
+};
+BlockPair to_block_pair(const unsigned char standard_bytes[8], bool big_endian_words);
+void from_block_pair(const BlockPair& pair, bool big_endian_words, unsigned char standard_bytes[8]);
 
 // A file name as it appears in error messages: unchanged when it is plain, otherwise quoted the
 // way a POSIX shell would read it back ('a b', "it's", 'a'$'\n''b').

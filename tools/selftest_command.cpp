@@ -147,43 +147,14 @@ std::string describe(const Fields& row) {
   return text;
 }
 
-// Block pairs built numerically from the standard's bytes: least significant byte first for
-// DES, triple DES and RC5, most significant byte first for IDEA and CAST-128.
-struct BlockPair {
-  std::uint32_t word[2];
-  unsigned char* bytes() { return reinterpret_cast<unsigned char*>(word); }
-};
-
-BlockPair pair_from(const Bytes& b, bool big_endian_words) {
-  BlockPair pair;
-  for (int w = 0; w < 2; ++w) {
-    const unsigned char* p = &b[4 * static_cast<std::size_t>(w)];
-    pair.word[w] = big_endian_words ? std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 |
-                                          std::uint32_t{p[2]} << 8 | std::uint32_t{p[3]}
-                                    : std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
-                                          std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-  }
-  return pair;
-}
-
-Bytes bytes_from(const BlockPair& pair, bool big_endian_words) {
-  Bytes b(8);
-  for (int w = 0; w < 2; ++w) {
-    for (int k = 0; k < 4; ++k) {
-      const int shift = big_endian_words ? 24 - 8 * k : 8 * k;
-      b[4 * static_cast<std::size_t>(w) + static_cast<std::size_t>(k)] =
-          static_cast<unsigned char>(pair.word[w] >> shift);
-    }
-  }
-  return b;
-}
-
 // Runs transform on the block given as the standard's bytes and returns the result as bytes.
 template <typename Transform>
 Bytes apply(const Bytes& block, bool big_endian_words, Transform transform) {
-  BlockPair pair = pair_from(block, big_endian_words);
+  BlockPair pair = to_block_pair(block.data(), big_endian_words);
   transform(pair);
-  return bytes_from(pair, big_endian_words);
+  Bytes out(8);
+  from_block_pair(pair, big_endian_words, out.data());
+  return out;
 }
 
 void Check::expect(const char* step, const Bytes& got, const Bytes& expected) {
@@ -296,14 +267,12 @@ Tally run_idea(IEncrypt& library, const VectorFile& file) {
 // RFC 2144 B.2: a and b start equal; each iteration encrypts both halves of a under key b, then
 // both halves of b under key a (16-byte keys, 16 rounds).
 void cast_maintenance(unsigned long iterations, Bytes& a, Bytes& b) {
-  BlockPair al = pair_from(Bytes(a.begin(), a.begin() + 8), true);
-  BlockPair ar = pair_from(Bytes(a.begin() + 8, a.end()), true);
-  BlockPair bl = pair_from(Bytes(b.begin(), b.begin() + 8), true);
-  BlockPair br = pair_from(Bytes(b.begin() + 8, b.end()), true);
+  BlockPair al = to_block_pair(&a[0], true), ar = to_block_pair(&a[8], true);
+  BlockPair bl = to_block_pair(&b[0], true), br = to_block_pair(&b[8], true);
   const auto key_of = [](const BlockPair& l, const BlockPair& r) {
-    Bytes key = bytes_from(l, true);
-    const Bytes right = bytes_from(r, true);
-    key.insert(key.end(), right.begin(), right.end());
+    Bytes key(16);
+    from_block_pair(l, true, &key[0]);
+    from_block_pair(r, true, &key[8]);
     return key;
   };
   cast_key_st ks;
