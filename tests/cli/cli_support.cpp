@@ -52,7 +52,7 @@ Result run_program(const std::string& program, const std::vector<std::string>& a
     argv.push_back(const_cast<char*>(name.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execvp(program.c_str(), argv.data());  // an emulator may be named without a path
     _exit(127);
   }
   close(in[0]);
