@@ -152,9 +152,12 @@ std::vector<unsigned char> parse_hex(const std::string& what, const std::string&
     throw UsageError(what + " must be " + describe_hex_lengths(expected) + ", got " +
                      std::to_string(text.size()));
   }
-  std::vector<unsigned char> bytes(text.size() / 2);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    bytes[i] = static_cast<unsigned char>(hex_value(text[2 * i]) << 4 | hex_value(text[2 * i + 1]));
+  // Written as a push_back loop: the indexed form (bytes[i] from text[2i], text[2i+1]) came out
+  // as all zeros from clang 14 -O3 for s390x (z13) under qemu-user 7.2.
+  std::vector<unsigned char> bytes;
+  bytes.reserve(text.size() / 2);
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+    bytes.push_back(static_cast<unsigned char>(hex_value(text[i]) << 4 | hex_value(text[i + 1])));
   }
   return bytes;
 }
