@@ -56,25 +56,37 @@ CIPHERKIT_DES_INLINE std::uint32_t opaque(std::uint32_t x) {
   return x;
 }
 
+// The same for a table index: hiding it keeps the table offset in the load's displacement
+// instead of letting it be added to the index first.
+CIPHERKIT_DES_INLINE std::size_t opaque_index(std::size_t x) {
+#if defined(__GNUC__)
+  __asm__("" : "+r"(x));
+#endif
+  return x;
+}
+
 // One round: y ^= f(x, Kn) for a half x held rotated left by 3, with the round's record entry at
 // k (8 bytes) and the SP table's bytes at sp. Bits 2..7, 10..15, 18..23 and 26..31 of x are the
-// expansion windows of S1, S3, S5 and S7 (first bit lowest), and the same bits of x rotated right
-// by 4 are those of S2, S4, S6 and S8; the subkey groups sit in the same windows of the record's
-// two words, so E costs nothing. A window at bits 8n + 2 .. 8n + 7 masked in place is its
-// entry's byte offset (index times 4), so each S-box input is one shift and one mask, or a
-// single shift for the top window.
+// expansion windows of S1, S3, S5 and S7 (first bit lowest); those of S2, S4, S6 and S8 lie four
+// bits higher (6..11, 14..19, 22..27, and 30..3 wrapping round), which is where the record's
+// second word keeps their subkey groups, so E costs nothing. A window at bits 8n + 2 .. 8n + 7
+// masked in place is its entry's byte offset (index times 4): each odd S-box input is one shift
+// and one mask (the top one a single shift), each even one a shift by 4, 12 or 20 (a left
+// rotation by 4 for the wrapping window) and a mask, with no rotation of the half on the way to
+// the loads.
 CIPHERKIT_DES_INLINE void round(std::uint32_t x, std::uint32_t& y, const unsigned char* k,
                                 const unsigned char* sp) {
   const std::uint32_t u = x ^ load_u32_host(k);
-  const std::uint32_t v = rotr32(x ^ load_u32_host(k + 4), 4);
+  const std::uint32_t w = x ^ load_u32_host(k + 4);
+  const std::size_t t7 = opaque_index(u >> 26);
   const std::uint32_t s1 = load_u32_host(sp + 0 * 256 + std::size_t{u & 0xFC});
-  const std::uint32_t s7 = load_u32_host(sp + 6 * 256 + std::size_t{u >> 26} * 4);
+  const std::uint32_t s7 = load_u32_host(sp + 6 * 256 + t7 * 4);
   const std::uint32_t s3 = load_u32_host(sp + 2 * 256 + std::size_t{(u >> 8) & 0xFC});
   const std::uint32_t s5 = load_u32_host(sp + 4 * 256 + std::size_t{(u >> 16) & 0xFC});
-  const std::uint32_t s2 = load_u32_host(sp + 1 * 256 + std::size_t{v & 0xFC});
-  const std::uint32_t s8 = load_u32_host(sp + 7 * 256 + std::size_t{v >> 26} * 4);
-  const std::uint32_t s4 = load_u32_host(sp + 3 * 256 + std::size_t{(v >> 8) & 0xFC});
-  const std::uint32_t s6 = load_u32_host(sp + 5 * 256 + std::size_t{(v >> 16) & 0xFC});
+  const std::uint32_t s2 = load_u32_host(sp + 1 * 256 + std::size_t{(w >> 4) & 0xFC});
+  const std::uint32_t s4 = load_u32_host(sp + 3 * 256 + std::size_t{(w >> 12) & 0xFC});
+  const std::uint32_t s6 = load_u32_host(sp + 5 * 256 + std::size_t{(w >> 20) & 0xFC});
+  const std::uint32_t s8 = load_u32_host(sp + 7 * 256 + std::size_t{rotl32(w, 4) & 0xFC});
   std::uint32_t acc = opaque(y ^ s1 ^ s7);
   acc = opaque(acc ^ opaque(s3 ^ s5));
   acc = opaque(acc ^ opaque(s2 ^ s8));
