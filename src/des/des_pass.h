@@ -56,6 +56,17 @@ CIPHERKIT_DES_INLINE std::uint32_t opaque(std::uint32_t x) {
   return x;
 }
 
+// An empty statement that the compiler's instruction scheduler does not move code across. The
+// processor picks among ready operations oldest first, so the order of the code decides which
+// of the operations that become ready together with a round's result goes first: the subkey
+// loads and XORs that need nothing from the round are placed before it, and the next half,
+// which no table read of the next round waits for, after it.
+CIPHERKIT_DES_INLINE void order_point() {
+#if defined(__GNUC__)
+  __asm__ volatile("");
+#endif
+}
+
 // The same for a table index: hiding it keeps the table offset in the load's displacement
 // instead of letting it be added to the index first.
 CIPHERKIT_DES_INLINE std::size_t opaque_index(std::size_t x) {
@@ -104,11 +115,14 @@ CIPHERKIT_DES_INLINE void keyed_round(std::uint32_t& u, std::uint32_t& w, std::u
                                       const unsigned char* sp) {
   const std::uint32_t a = load_u32_host(kn);
   const std::uint32_t d = opaque(a ^ load_u32_host(kn + 4));
-  const std::uint32_t un = f_xor(u, w, opaque(xp ^ a), sp);
-  xp = x;
-  x = un ^ a;
+  const std::uint32_t pu = opaque(xp ^ a);
+  order_point();
+  const std::uint32_t un = f_xor(u, w, pu, sp);
   w = un ^ d;
   u = un;
+  order_point();
+  xp = x;
+  x = un ^ a;
 }
 
 // The sixteen rounds on a pair in working form (w0 = R, w1 = L); leaves the preoutput (w0 =
