@@ -56,6 +56,15 @@ CIPHERKIT_DES_INLINE std::uint32_t opaque(std::uint32_t x) {
   return x;
 }
 
+// The same for a table index: hiding it keeps the table offset in the load's displacement
+// instead of letting it be added to the index first.
+CIPHERKIT_DES_INLINE std::size_t opaque_index(std::size_t x) {
+#if defined(__GNUC__)
+  __asm__("" : "+r"(x));
+#endif
+  return x;
+}
+
 // An empty statement that the compiler's instruction scheduler does not move code across. The
 // processor picks among ready operations oldest first, so the order of the code decides which
 // of the operations that become ready together with a round's result goes first: the subkey
@@ -65,15 +74,6 @@ CIPHERKIT_DES_INLINE void order_point() {
 #if defined(__GNUC__)
   __asm__ volatile("");
 #endif
-}
-
-// The same for a table index: hiding it keeps the table offset in the load's displacement
-// instead of letting it be added to the index first.
-CIPHERKIT_DES_INLINE std::size_t opaque_index(std::size_t x) {
-#if defined(__GNUC__)
-  __asm__("" : "+r"(x));
-#endif
-  return x;
 }
 
 // The round function of a half X held rotated left by 3, XOR'd into y: returns y ^ f(X, Kn),
