@@ -46,14 +46,11 @@ struct IdeaProductSum {
 
 inline IdeaProductSum idea_mul_add_low16(std::uint32_t a, std::uint32_t b, std::uint32_t addend) {
   const std::uint32_t p = a * b;
-  if (p == 0) {
-    const std::uint32_t product = 1u - a - b;
-    return {product, addend + product};
-  }
   const std::uint32_t lo = p & 0xFFFFu;
   const std::uint32_t hi = p >> 16;
   const std::uint32_t d = lo - hi;
-  const std::uint32_t sum = addend + d + static_cast<std::uint32_t>(d > lo);
+  std::uint32_t sum = addend + d + static_cast<std::uint32_t>(d > lo);
+  if (p == 0) sum = addend + (1u - a - b);
   // The product is taken back out of the sum, off the path to the next multiplication; the empty
   // asm keeps the compiler from rebuilding the sum on top of the product.
   std::uint32_t opaque_sum = sum;
