@@ -44,20 +44,26 @@ TEST(ObjectSlots, SlotOrderIsTheBinaryContract) {
 }
 #endif
 
+// The whole object, virtual-table pointer included, as raw bytes (a plain memcmp on a class with
+// virtual functions draws clang's -Wdynamic-class-memaccess).
+bool same_bytes(const CEncrypt& x, const CEncrypt& y) {
+  return std::memcmp(static_cast<const void*>(&x), static_cast<const void*>(&y), sizeof x) == 0;
+}
+
 TEST(ObjectCopy, CopiesAndAssignmentsAreBitIdentical) {
   CEncrypt original;
   CEncrypt copy(original);
-  EXPECT_EQ(std::memcmp(&original, &copy, sizeof original), 0);
+  EXPECT_TRUE(same_bytes(original, copy));
 
   CEncrypt assigned;
   std::memset(reinterpret_cast<unsigned char*>(&assigned) + sizeof(void*), 0xA5,
               sizeof assigned - sizeof(void*));  // scribble over the routine table only
   CEncrypt& result = (assigned = original);
   EXPECT_EQ(&result, &assigned);
-  EXPECT_EQ(std::memcmp(&original, &assigned, sizeof original), 0);
+  EXPECT_TRUE(same_bytes(original, assigned));
 
   CEncrypt a, b;
-  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "every object carries the same table";
+  EXPECT_TRUE(same_bytes(a, b)) << "every object carries the same table";
 }
 
 }  // namespace
