@@ -2,7 +2,7 @@
 # Leg "fuzz": libFuzzer with AddressSanitizer and UBSan. One target per cipher (arbitrary keys
 # and blocks: decryption inverts encryption, results agree with Crypto++) and one for MD5 (the
 # three operations and the streaming core against each other and nettle). Each target runs for
-# CIPHERKIT_FUZZ_SECONDS (default 20) from an empty corpus, all at once; any crash, sanitizer
+# CIPHERKIT_FUZZ_SECONDS (default 20) from a fresh corpus, all at once; any crash, sanitizer
 # report or mismatch fails the leg and leaves the reproducer in build-ci/fuzz/artifacts.
 CI_LEG=fuzz
 source "$(dirname "$0")/common.sh"
@@ -19,11 +19,22 @@ targets=(des tdes rc5 idea cast md5)
 mkdir -p "$build/artifacts"
 pids=()
 for t in "${targets[@]}"; do
-  rm -rf "$build/corpus-$t"
-  mkdir -p "$build/corpus-$t"
+  corpus="$build/corpus-$t"
+  rm -rf "$corpus"
+  mkdir -p "$corpus"
+  extra=()
+  if [ "$t" = md5 ]; then
+    # Messages around the block size and the file routine's 4096-byte chunk, which libFuzzer's
+    # slowly growing lengths would take long to reach (4 seed bytes come first).
+    for n in 55 64 4095 4096 4097 8193; do
+      head -c $((n + 4)) </dev/zero | tr '\0' k >"$corpus/seed-$n"
+    done
+    extra=(-max_len=9000)
+  fi
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$build/fuzz/cipherkit_fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" "$build/corpus-$t" \
+    "${extra[@]}" \
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" "$corpus" \
     >"$build/fuzz-$t.log" 2>&1 &
   pids+=($!)
 done

@@ -62,8 +62,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
+  // Xorshift never leaves zero, so the low bit is forced on.
   std::uint32_t seed = std::uint32_t{data[0]} | std::uint32_t{data[1]} << 8 |
-                       std::uint32_t{data[2]} << 16 | std::uint32_t{data[3]} << 24;
+                       std::uint32_t{data[2]} << 16 | std::uint32_t{data[3]} << 24 | 1u;
   const std::uint8_t* message = data + 4;
   const std::size_t length = size - 4;
 
