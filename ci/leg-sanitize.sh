@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Leg "sanitize": clang with AddressSanitizer + UndefinedBehaviorSanitizer over the whole suite
 # (any report aborts the test: no recovery), then a ThreadSanitizer build running the
-# concurrency tests.
+# concurrency tests. The exports check is left to the uninstrumented legs: UBSan's function-type
+# checks add typeinfo symbols for the routine types to the library's exports.
 CI_LEG=sanitize
 source "$(dirname "$0")/common.sh"
 ci_need clang-14 libclang-rt-14-dev ninja-build cmake libgtest-dev
@@ -18,7 +19,7 @@ cmake -S . -B "$asan" "${common[@]}" \
 cmake --build "$asan" -j"$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ci_ctest "$asan"
+  ci_ctest "$asan" -E '^ExportsOnlyTheClass$'
 
 tsan="$CI_BUILD/tsan"
 cmake -S . -B "$tsan" "${common[@]}" \
