@@ -1,0 +1,84 @@
+// The benchmark's view of a library: its rows, its known-answer checks and its digests.
+#ifndef CIPHERKIT_BENCH_BENCH_H
+#define CIPHERKIT_BENCH_BENCH_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "vectors.h"
+
+namespace bench {
+
+// One timed row of one library: `run(calls)` makes `calls` calls of the row's operation (see
+// cipherkit_ops::Operation). `row` is the name of the matching operation in our table.
+struct RowRun {
+  const char* row;
+  std::uint64_t (*run)(std::size_t calls);
+};
+
+// The known-answer checks of a library collect their failures here.
+class Checks {
+ public:
+  explicit Checks(std::string library) : library_(std::move(library)) {}
+  // Compares n bytes and records a failure naming `what` when they differ.
+  void bytes(const std::string& what, const void* got, const void* want, std::size_t n);
+  void text(const std::string& what, const std::string& got, const std::string& want);
+  void fail(const std::string& what);
+  const std::vector<std::string>& failures() const { return failures_; }
+
+ private:
+  std::string library_;
+  std::vector<std::string> failures_;
+};
+
+struct Library {
+  std::string id;     // short name, used in benchmark names: "ours", "cryptopp", ...
+  std::string label;  // column heading, with the version
+  // Checks every operation of every row on published vectors, with the very objects the rows
+  // time. Called once before any timing.
+  void (*verify)(Checks& checks) = nullptr;
+  std::vector<RowRun> rows;
+  // MD5 of a memory range as hex text (nullptr when the library has none).
+  bool (*md5_hex)(const unsigned char* data, std::size_t n, char out[33]) = nullptr;
+  // MD5 of a whole file as hex text, with the library's own file streaming where it has one.
+  // False when the file cannot be read.
+  bool (*md5_file_hex)(const char* path, char out[33]) = nullptr;
+  std::string file_method;  // how md5_file_hex reads the file, for the table's notes
+};
+
+// Encrypts the vector's plaintext in place with enc(block), compares, decrypts it back with
+// dec(block) and compares again. Blocks are in the standard's byte form.
+template <class Encrypt, class Decrypt>
+void check_block(Checks& checks, const std::string& what, const BlockVector& v, Encrypt&& enc,
+                 Decrypt&& dec) {
+  alignas(8) unsigned char block[8];
+  std::memcpy(block, v.plaintext, 8);
+  enc(block);
+  checks.bytes(what + " encrypt", block, v.ciphertext, 8);
+  dec(block);
+  checks.bytes(what + " decrypt", block, v.plaintext, 8);
+}
+
+// One per library; each lives in its own adapter file, built when the library is found.
+Library ours_library();
+Library cryptopp_library();
+Library botan_library();
+Library nettle_library();
+Library gcrypt_library();
+Library tomcrypt_library();
+Library md5sum_library();
+
+// Text helpers for the checks.
+std::string to_hex(const void* data, std::size_t n);
+// Big-endian 32-bit word of four bytes in the standard's order.
+std::uint32_t be32(const unsigned char* p);
+void store_be32(std::uint32_t w, unsigned char* p);
+// $TMPDIR, or /tmp.
+std::string temp_dir();
+
+}  // namespace bench
+
+#endif  // CIPHERKIT_BENCH_BENCH_H

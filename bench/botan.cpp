@@ -1,0 +1,186 @@
+// Botan 2: one encrypt()/decrypt() call (encrypt_n of one block) per block; MD5 through
+// HashFunction; files through a Pipe. Botan 2 has no RC5, and its CAST-128 takes 11 to 16 key
+// bytes only, so it has no CAST row with an 8-byte key.
+#include <botan/block_cipher.h>
+#include <botan/data_src.h>
+#include <botan/filters.h>
+#include <botan/hash.h>
+#include <botan/pipe.h>
+#include <botan/version.h>
+
+#include <memory>
+
+#include "bench.h"
+#include "ops_shared.h"
+
+namespace bench {
+namespace {
+
+using namespace cipherkit_ops;
+
+struct State {
+  std::unique_ptr<Botan::BlockCipher> des = Botan::BlockCipher::create_or_throw("DES");
+  std::unique_ptr<Botan::BlockCipher> des3 = Botan::BlockCipher::create_or_throw("TripleDES");
+  std::unique_ptr<Botan::BlockCipher> idea = Botan::BlockCipher::create_or_throw("IDEA");
+  std::unique_ptr<Botan::BlockCipher> des_k = Botan::BlockCipher::create_or_throw("DES");
+  std::unique_ptr<Botan::BlockCipher> des3_k = Botan::BlockCipher::create_or_throw("TripleDES");
+  std::unique_ptr<Botan::BlockCipher> idea_k = Botan::BlockCipher::create_or_throw("IDEA");
+  std::unique_ptr<Botan::HashFunction> md5 = Botan::HashFunction::create_or_throw("MD5");
+  unsigned char des3_key[24];
+  alignas(64) unsigned char buffer[kBufferBytes];
+  alignas(64) unsigned char chain[8];
+  alignas(64) unsigned char message[1024 * 1024];
+
+  State() {
+    for (int k = 0; k < 3; ++k) std::memcpy(des3_key + 8 * k, kDes3Keys[k], 8);
+    des->set_key(kDesKey, 8);
+    des3->set_key(des3_key, 24);
+    idea->set_key(kIdeaKey, 16);
+    fill_pattern(buffer, kBufferBytes, 1);
+    fill_pattern(chain, 8, 2);
+    fill_pattern(message, sizeof message, 3);
+  }
+};
+
+State& state() {
+  static State* const s = new State;
+  return *s;
+}
+
+#define BLOCK_ROWS(ident, object, method)                                        \
+  std::uint64_t ident##_buffer(std::size_t calls) {                              \
+    State& s = state();                                                          \
+    const Botan::BlockCipher& c = *s.object;                                     \
+    return over_buffer(s.buffer, calls, [&](unsigned char* b) { c.method(b); }); \
+  }                                                                              \
+  std::uint64_t ident##_chained(std::size_t calls) {                             \
+    State& s = state();                                                          \
+    const Botan::BlockCipher& c = *s.object;                                     \
+    return chained(s.chain, calls, [&](unsigned char* b) { c.method(b); });      \
+  }
+BLOCK_ROWS(des_e, des, encrypt)
+BLOCK_ROWS(des_d, des, decrypt)
+BLOCK_ROWS(des3_e, des3, encrypt)
+BLOCK_ROWS(des3_d, des3, decrypt)
+BLOCK_ROWS(idea_e, idea, encrypt)
+BLOCK_ROWS(idea_d, idea, decrypt)
+#undef BLOCK_ROWS
+
+// Botan makes the encryption and decryption schedules together in set_key.
+std::uint64_t des_key(std::size_t calls) {
+  State& s = state();
+  return repeated(calls, [&] {
+    s.des_k->set_key(kDesKey, 8);
+    return 1;
+  });
+}
+std::uint64_t des3_key(std::size_t calls) {
+  State& s = state();
+  return repeated(calls, [&] {
+    s.des3_k->set_key(s.des3_key, 24);
+    return 1;
+  });
+}
+std::uint64_t idea_key(std::size_t calls) {
+  State& s = state();
+  return repeated(calls, [&] {
+    s.idea_k->set_key(kIdeaKey, 16);
+    return 1;
+  });
+}
+
+bool md5_hex(const unsigned char* data, std::size_t n, char out[33]) {
+  Botan::HashFunction& h = *state().md5;
+  unsigned char digest[16];
+  h.update(data, n);
+  h.final(digest);
+  digest_to_hex(digest, out);
+  return true;
+}
+
+template <std::size_t n>
+std::uint64_t md5_row(std::size_t calls) {
+  State& s = state();
+  char text[33];
+  return repeated(calls, [&] {
+    md5_hex(s.message, n, text);
+    return static_cast<unsigned char>(text[0]);
+  });
+}
+
+bool md5_file_hex(const char* path, char out[33]) {
+  try {
+    Botan::DataSource_Stream source(path, true);
+    Botan::Pipe pipe(new Botan::Hash_Filter("MD5"),
+                     new Botan::Hex_Encoder(Botan::Hex_Encoder::Lowercase));
+    pipe.process_msg(source);
+    const std::string hex = pipe.read_all_as_string();
+    if (hex.size() != 32) return false;
+    std::memcpy(out, hex.data(), 32);
+    out[32] = '\0';
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void verify(Checks& checks) {
+  State& s = state();
+  auto pair = [&](const char* what, const BlockVector& v, const Botan::BlockCipher& c) {
+    check_block(
+        checks, what, v, [&](unsigned char* b) { c.encrypt(b); },
+        [&](unsigned char* b) { c.decrypt(b); });
+  };
+  pair("des", kDesVector, *s.des);
+  pair("3des", kDes3Vector, *s.des3);
+  pair("idea", kIdeaVector, *s.idea);
+  des_key(1);
+  des3_key(1);
+  idea_key(1);
+  pair("des key schedule", kDesVector, *s.des_k);
+  pair("3des key schedule", kDes3Vector, *s.des3_k);
+  pair("idea key schedules", kIdeaVector, *s.idea_k);
+  for (const DigestVector& v : kMd5Vectors) {
+    char text[33];
+    md5_hex(reinterpret_cast<const unsigned char*>(v.message), std::strlen(v.message), text);
+    checks.text(std::string("md5 of \"") + v.message + "\"", text, v.hex);
+  }
+}
+
+}  // namespace
+
+Library botan_library() {
+  Library lib;
+  lib.id = "botan";
+  lib.label = "Botan " + std::to_string(Botan::version_major()) + "." +
+              std::to_string(Botan::version_minor()) + "." + std::to_string(Botan::version_patch());
+  lib.verify = verify;
+  lib.rows = {
+      {"des key schedule", des_key},
+      {"des encrypt, 4 KiB of blocks", des_e_buffer},
+      {"des encrypt, chained", des_e_chained},
+      {"des decrypt, 4 KiB of blocks", des_d_buffer},
+      {"des decrypt, chained", des_d_chained},
+      {"3des key schedule, three keys", des3_key},
+      {"3des encrypt, 4 KiB of blocks", des3_e_buffer},
+      {"3des encrypt, chained", des3_e_chained},
+      {"3des decrypt, 4 KiB of blocks", des3_d_buffer},
+      {"3des decrypt, chained", des3_d_chained},
+      // One set_key makes both IDEA schedules, so it stands in both key-schedule rows.
+      {"idea encryption key schedule", idea_key},
+      {"idea decryption key schedule", idea_key},
+      {"idea encrypt, 4 KiB of blocks", idea_e_buffer},
+      {"idea encrypt, chained", idea_e_chained},
+      {"idea decrypt, 4 KiB of blocks", idea_d_buffer},
+      {"idea decrypt, chained", idea_d_chained},
+      {"md5 64 B", md5_row<kDigestSizes[0]>},
+      {"md5 1 KiB", md5_row<kDigestSizes[1]>},
+      {"md5 1 MiB", md5_row<kDigestSizes[2]>},
+  };
+  lib.md5_hex = md5_hex;
+  lib.md5_file_hex = md5_file_hex;
+  lib.file_method = "Pipe(Hash_Filter, Hex_Encoder) from DataSource_Stream";
+  return lib;
+}
+
+}  // namespace bench

@@ -1,0 +1,244 @@
+// Crypto++: one ProcessBlock call per block; MD5 through Weak::MD5; files through FileSource.
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <cryptopp/cast.h>
+#include <cryptopp/config_ver.h>
+#include <cryptopp/cryptlib.h>
+#include <cryptopp/des.h>
+#include <cryptopp/files.h>
+#include <cryptopp/filters.h>
+#include <cryptopp/hex.h>
+#include <cryptopp/idea.h>
+#include <cryptopp/md5.h>
+#include <cryptopp/rc5.h>
+
+#include "bench.h"
+#include "ops_shared.h"
+
+namespace bench {
+namespace {
+
+using namespace cipherkit_ops;
+namespace cp = CryptoPP;
+
+struct State {
+  cp::DES::Encryption des_e;
+  cp::DES::Decryption des_d;
+  cp::DES_EDE3::Encryption des3_e;
+  cp::DES_EDE3::Decryption des3_d;
+  cp::RC5::Encryption rc5_e;
+  cp::RC5::Decryption rc5_d;
+  cp::IDEA::Encryption idea_e;
+  cp::IDEA::Decryption idea_d;
+  cp::CAST128::Encryption cast_e;
+  cp::CAST128::Decryption cast_d;
+  // Scratch objects for the key-schedule rows.
+  cp::DES::Encryption des_k;
+  cp::DES_EDE3::Encryption des3_k;
+  cp::RC5::Encryption rc5_k;
+  cp::IDEA::Encryption idea_ek;
+  cp::IDEA::Decryption idea_dk;
+  cp::CAST128::Encryption cast_k;
+  cp::Weak::MD5 md5;
+  unsigned char des3_key[24];
+  alignas(64) unsigned char buffer[kBufferBytes];
+  alignas(64) unsigned char chain[8];
+  alignas(64) unsigned char message[1024 * 1024];
+
+  State() {
+    for (int k = 0; k < 3; ++k) std::memcpy(des3_key + 8 * k, kDes3Keys[k], 8);
+    des_e.SetKey(kDesKey, 8);
+    des_d.SetKey(kDesKey, 8);
+    des3_e.SetKey(des3_key, 24);
+    des3_d.SetKey(des3_key, 24);
+    rc5_e.SetKeyWithRounds(kRc5Key, 16, 12);
+    rc5_d.SetKeyWithRounds(kRc5Key, 16, 12);
+    idea_e.SetKey(kIdeaKey, 16);
+    idea_d.SetKey(kIdeaKey, 16);
+    cast_e.SetKey(kCastKey, 8);
+    cast_d.SetKey(kCastKey, 8);
+    fill_pattern(buffer, kBufferBytes, 1);
+    fill_pattern(chain, 8, 2);
+    fill_pattern(message, sizeof message, 3);
+  }
+};
+
+State& state() {
+  static State* const s = new State;
+  return *s;
+}
+
+#define BLOCK_ROWS(ident, object)                                                             \
+  std::uint64_t ident##_buffer(std::size_t calls) {                                           \
+    State& s = state();                                                                       \
+    return over_buffer(s.buffer, calls, [&](unsigned char* b) { s.object.ProcessBlock(b); }); \
+  }                                                                                           \
+  std::uint64_t ident##_chained(std::size_t calls) {                                          \
+    State& s = state();                                                                       \
+    return chained(s.chain, calls, [&](unsigned char* b) { s.object.ProcessBlock(b); });      \
+  }
+BLOCK_ROWS(des_e, des_e)
+BLOCK_ROWS(des_d, des_d)
+BLOCK_ROWS(des3_e, des3_e)
+BLOCK_ROWS(des3_d, des3_d)
+BLOCK_ROWS(rc5_e, rc5_e)
+BLOCK_ROWS(rc5_d, rc5_d)
+BLOCK_ROWS(idea_e, idea_e)
+BLOCK_ROWS(idea_d, idea_d)
+BLOCK_ROWS(cast_e, cast_e)
+BLOCK_ROWS(cast_d, cast_d)
+#undef BLOCK_ROWS
+
+std::uint64_t des_key(std::size_t calls) {
+  State& s = state();
+  return repeated(calls, [&] {
+    s.des_k.SetKey(kDesKey, 8);
+    return 1;
+  });
+}
+std::uint64_t des3_key(std::size_t calls) {
+  State& s = state();
+  return repeated(calls, [&] {
+    s.des3_k.SetKey(s.des3_key, 24);
+    return 1;
+  });
+}
+std::uint64_t rc5_key(std::size_t calls) {
+  State& s = state();
+  return repeated(calls, [&] {
+    s.rc5_k.SetKeyWithRounds(kRc5Key, 16, 12);
+    return 1;
+  });
+}
+std::uint64_t idea_ekey(std::size_t calls) {
+  State& s = state();
+  return repeated(calls, [&] {
+    s.idea_ek.SetKey(kIdeaKey, 16);
+    return 1;
+  });
+}
+std::uint64_t idea_dkey(std::size_t calls) {
+  State& s = state();
+  return repeated(calls, [&] {
+    s.idea_dk.SetKey(kIdeaKey, 16);
+    return 1;
+  });
+}
+std::uint64_t cast_key(std::size_t calls) {
+  State& s = state();
+  return repeated(calls, [&] {
+    s.cast_k.SetKey(kCastKey, 8);
+    return 1;
+  });
+}
+
+bool md5_hex(const unsigned char* data, std::size_t n, char out[33]) {
+  unsigned char digest[16];
+  state().md5.CalculateDigest(digest, data, n);
+  digest_to_hex(digest, out);
+  return true;
+}
+
+template <std::size_t n>
+std::uint64_t md5_row(std::size_t calls) {
+  State& s = state();
+  char text[33];
+  return repeated(calls, [&] {
+    md5_hex(s.message, n, text);
+    return static_cast<unsigned char>(text[0]);
+  });
+}
+
+bool md5_file_hex(const char* path, char out[33]) {
+  try {
+    cp::Weak::MD5 md5;
+    std::string hex;
+    cp::FileSource source(
+        path, true, new cp::HashFilter(md5, new cp::HexEncoder(new cp::StringSink(hex), false)));
+    if (hex.size() != 32) return false;
+    std::memcpy(out, hex.data(), 32);
+    out[32] = '\0';
+    return true;
+  } catch (const cp::Exception&) {
+    return false;
+  }
+}
+
+void verify(Checks& checks) {
+  State& s = state();
+  auto pair = [&](const char* what, const BlockVector& v, cp::BlockTransformation& e,
+                  cp::BlockTransformation& d) {
+    check_block(
+        checks, what, v, [&](unsigned char* b) { e.ProcessBlock(b); },
+        [&](unsigned char* b) { d.ProcessBlock(b); });
+  };
+  pair("des", kDesVector, s.des_e, s.des_d);
+  pair("3des", kDes3Vector, s.des3_e, s.des3_d);
+  pair("rc5", kRc5Vector, s.rc5_e, s.rc5_d);
+  pair("idea", kIdeaVector, s.idea_e, s.idea_d);
+  pair("cast", kCastVector, s.cast_e, s.cast_d);
+  // The key-schedule rows' objects, after one schedule each.
+  des_key(1);
+  des3_key(1);
+  rc5_key(1);
+  idea_ekey(1);
+  idea_dkey(1);
+  cast_key(1);
+  pair("des key schedule", kDesVector, s.des_k, s.des_d);
+  pair("3des key schedule", kDes3Vector, s.des3_k, s.des3_d);
+  pair("rc5 key schedule", kRc5Vector, s.rc5_k, s.rc5_d);
+  pair("idea key schedules", kIdeaVector, s.idea_ek, s.idea_dk);
+  pair("cast key schedule", kCastVector, s.cast_k, s.cast_d);
+  for (const DigestVector& v : kMd5Vectors) {
+    char text[33];
+    md5_hex(reinterpret_cast<const unsigned char*>(v.message), std::strlen(v.message), text);
+    checks.text(std::string("md5 of \"") + v.message + "\"", text, v.hex);
+  }
+}
+
+}  // namespace
+
+Library cryptopp_library() {
+  Library lib;
+  lib.id = "cryptopp";
+  const int v = cp::LibraryVersion();
+  lib.label = "Crypto++ " + std::to_string(v / 100) + "." + std::to_string(v / 10 % 10) + "." +
+              std::to_string(v % 10);
+  lib.verify = verify;
+  lib.rows = {
+      {"des key schedule", des_key},
+      {"des encrypt, 4 KiB of blocks", des_e_buffer},
+      {"des encrypt, chained", des_e_chained},
+      {"des decrypt, 4 KiB of blocks", des_d_buffer},
+      {"des decrypt, chained", des_d_chained},
+      {"3des key schedule, three keys", des3_key},
+      {"3des encrypt, 4 KiB of blocks", des3_e_buffer},
+      {"3des encrypt, chained", des3_e_chained},
+      {"3des decrypt, 4 KiB of blocks", des3_d_buffer},
+      {"3des decrypt, chained", des3_d_chained},
+      {"rc5 key schedule", rc5_key},
+      {"rc5 encrypt, 4 KiB of blocks", rc5_e_buffer},
+      {"rc5 encrypt, chained", rc5_e_chained},
+      {"rc5 decrypt, 4 KiB of blocks", rc5_d_buffer},
+      {"rc5 decrypt, chained", rc5_d_chained},
+      {"idea encryption key schedule", idea_ekey},
+      {"idea decryption key schedule", idea_dkey},
+      {"idea encrypt, 4 KiB of blocks", idea_e_buffer},
+      {"idea encrypt, chained", idea_e_chained},
+      {"idea decrypt, 4 KiB of blocks", idea_d_buffer},
+      {"idea decrypt, chained", idea_d_chained},
+      {"cast key schedule", cast_key},
+      {"cast encrypt, 4 KiB of blocks", cast_e_buffer},
+      {"cast encrypt, chained", cast_e_chained},
+      {"cast decrypt, 4 KiB of blocks", cast_d_buffer},
+      {"cast decrypt, chained", cast_d_chained},
+      {"md5 64 B", md5_row<kDigestSizes[0]>},
+      {"md5 1 KiB", md5_row<kDigestSizes[1]>},
+      {"md5 1 MiB", md5_row<kDigestSizes[2]>},
+  };
+  lib.md5_hex = md5_hex;
+  lib.md5_file_hex = md5_file_hex;
+  lib.file_method = "FileSource + HashFilter";
+  return lib;
+}
+
+}  // namespace bench

@@ -1,0 +1,156 @@
+// `cipherkit encrypt|decrypt`: published vectors typed as the standards print them, so a wrong
+// block mapping for any cipher shows up as a wrong answer.
+#include <string>
+#include <vector>
+
+#include "cli_support.h"
+#include "gtest/gtest.h"
+
+namespace cipherkit_cli_test {
+namespace {
+
+struct Vector {
+  const char* source;
+  const char* cipher;
+  const char* key;
+  std::vector<std::string> plain;
+  std::vector<std::string> cipher_text;
+};
+
+const Vector kVectors[] = {
+    {"SP 800-17 table 4, row 1",
+     "des",
+     "7CA110454A1A6E57",
+     {"01A1D6D039776742"},
+     {"690F5B0D9A26939B"}},
+    {"FIPS 81 ECB example, block 1",
+     "des",
+     "0123456789abcdef",
+     {"4e6f772069732074"},
+     {"3FA40E8A984D4815"}},
+    {"SP 800-67 example, three keys",
+     "3des",
+     "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123",
+     {"5468652071756663", "6B2062726F776E20", "666F78206A756D70"},
+     {"A826FD8CE53B855F", "CCE21C8112256FE6", "68D5C05DD9B6B900"}},
+    {"two keys (K3 = K1)",
+     "3des",
+     "0123456789ABCDEF23456789ABCDEF01",
+     {"5468652071756663", "6B2062726F776E20", "666F78206A756D70"},
+     {"C44862F70CF2FBDC", "9077D0909FA91B88", "4CABD61FC58E0CBB"}},
+    {"RC5 paper example 1",
+     "rc5",
+     "00000000000000000000000000000000",
+     {"0000000000000000"},
+     {"21A5DBEE154B8F6D"}},
+    {"RC5 paper example 2",
+     "rc5",
+     "915F4619BE41B2516355A50110A9CE91",
+     {"21A5DBEE154B8F6D"},
+     {"F7C013AC5B2B8952"}},
+    {"RC5 paper example 5",
+     "rc5",
+     "5269F149D41BA0152497574D7F153125",
+     {"65C178B284D197CC"},
+     {"EB44E415DA319824"}},
+    {"Lai-Massey example",
+     "idea",
+     "00010002000300040005000600070008",
+     {"0000000100020003"},
+     {"11FBED2B01986DE5"}},
+    {"RFC 2144 B.1, 40-bit key padded to 8 bytes",
+     "cast",
+     "0123456712000000",
+     {"0123456789ABCDEF"},
+     {"7AC816D16E9B302E"}},
+};
+
+std::string joined_lines(const std::vector<std::string>& blocks) {
+  std::string text;
+  for (const std::string& block : blocks) text += block + "\n";
+  return text;
+}
+
+TEST(CliCipher, PublishedVectorsEncryptAndDecrypt) {
+  for (const Vector& v : kVectors) {
+    SCOPED_TRACE(std::string(v.cipher) + ": " + v.source);
+    std::vector<std::string> args = {"encrypt", v.cipher, v.key};
+    args.insert(args.end(), v.plain.begin(), v.plain.end());
+    Result r = run_tool(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, joined_lines(v.cipher_text));
+    EXPECT_EQ(r.err, "");
+
+    args = {"decrypt", v.cipher, v.key};
+    args.insert(args.end(), v.cipher_text.begin(), v.cipher_text.end());
+    r = run_tool(args);
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> upper = v.plain;
+    for (std::string& block : upper) {
+      for (char& c : block) c = static_cast<char>(c >= 'a' && c <= 'f' ? c - 32 : c);
+    }
+    EXPECT_EQ(r.out, joined_lines(upper));
+  }
+}
+
+// Bad input: exit status 2, nothing on standard output, one line on standard error that says
+// what was wrong and what was expected.
+struct BadInput {
+  std::vector<std::string> args;
+  const char* message;  // the whole message, after "cipherkit: "
+};
+
+const BadInput kBadInputs[] = {
+    {{"encrypt"},
+     "encrypt: missing CIPHER; expected one of des, 3des, rc5, idea, cast (usage: cipherkit "
+     "encrypt CIPHER KEY BLOCK...)"},
+    {{"decrypt", "aes", "00", "00"},
+     "decrypt: unknown cipher 'aes'; expected one of des, 3des, rc5, idea, cast"},
+    {{"encrypt", "DES", "0123456789ABCDEF", "0123456789ABCDEF"},
+     "encrypt: unknown cipher 'DES'; expected one of des, 3des, rc5, idea, cast"},
+    {{"encrypt", "des"},
+     "encrypt: missing KEY, 16 hex digits (8 bytes) (usage: cipherkit encrypt CIPHER KEY "
+     "BLOCK...)"},
+    {{"encrypt", "3des", "0123456789ABCDEF"},
+     "encrypt: missing BLOCK, 16 hex digits (8 bytes) (usage: cipherkit encrypt CIPHER KEY "
+     "BLOCK...)"},
+    {{"encrypt", "des", "7CA110454A1A6E5", "01A1D6D039776742"},
+     "des key must be 16 hex digits (8 bytes), got 15"},
+    {{"encrypt", "des", "7CA110454A1A6E5G", "01A1D6D039776742"},
+     "des key must be 16 hex digits (8 bytes), but 'G' at position 16 is not a hex digit"},
+    {{"encrypt", "des", "", "01A1D6D039776742"}, "des key must be 16 hex digits (8 bytes), got 0"},
+    {{"encrypt", "3des", "0123456789ABCDEF0123456789ABCDEF01234567", "0000000000000000"},
+     "3des key must be 32 or 48 hex digits (16 or 24 bytes), got 40"},
+    {{"encrypt", "3des", "0123456789ABCDEF", "0000000000000000"},
+     "3des key must be 32 or 48 hex digits (16 or 24 bytes), got 16"},
+    {{"encrypt", "rc5", "0123456789ABCDEF", "0000000000000000"},
+     "rc5 key must be 32 hex digits (16 bytes), got 16"},
+    {{"decrypt", "idea", "0001000200030004000500060007000", "0000000000000000"},
+     "idea key must be 32 hex digits (16 bytes), got 31"},
+    {{"encrypt", "cast", "0123456712345678234567893456789A", "0123456789ABCDEF"},
+     "cast key must be 16 hex digits (8 bytes), got 32"},
+    {{"encrypt", "des", "7CA110454A1A6E57", "01A1D6D0397767"},
+     "block must be 16 hex digits (8 bytes), got 14"},
+    {{"encrypt", "des", "7CA110454A1A6E57", "01A1D6D039776742", "01A1D6D03977674 "},
+     "block 2 must be 16 hex digits (8 bytes), but ' ' at position 16 is not a hex digit"},
+    {{"encrypt", "des", "7CA110454A1A6E57", "0x01A1D6D0397767"},
+     "block must be 16 hex digits (8 bytes), but 'x' at position 2 is not a hex digit"},
+    {{"encrypt", "--bogus", "des"},
+     "encrypt: unknown option '--bogus' (see 'cipherkit encrypt --help')"},
+    {{"decrypt", "-q"}, "decrypt: unknown option '-q' (see 'cipherkit decrypt --help')"},
+};
+
+TEST(CliCipher, BadInputIsRejectedWithOneLine) {
+  for (const BadInput& bad : kBadInputs) {
+    std::string trace;
+    for (const std::string& arg : bad.args) trace += " [" + arg + "]";
+    SCOPED_TRACE(trace);
+    const Result r = run_tool(bad.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string("cipherkit: ") + bad.message + "\n");
+  }
+}
+
+}  // namespace
+}  // namespace cipherkit_cli_test

@@ -1,0 +1,245 @@
+// The tool's commands other than the ciphers: help, version, selftest, speed, and usage errors.
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_support.h"
+#include "gtest/gtest.h"
+#include "ops.h"
+
+namespace cipherkit_cli_test {
+namespace {
+
+TEST(CliHelp, EveryCommandHasHelpAndTheToolHasAVersion) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help"},
+           {"help"},
+           {"help", "speed"},
+           {"md5", "--help"},
+           {"encrypt", "--help"},
+           {"decrypt", "-h"},
+           {"selftest", "--help"},
+           {"speed", "--help"},
+       }) {
+    SCOPED_TRACE(args.size() > 1 ? args[0] + " " + args[1] : args[0]);
+    const Result r = run_tool(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.compare(0, 16, "Usage: cipherkit"), 0) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+  const std::string version = std::string("cipherkit ") + CIPHERKIT_VERSION + "\n";
+  EXPECT_EQ(run_tool({"--version"}).out, version);
+  EXPECT_EQ(run_tool({"md5", "--version"}).out, version);
+}
+
+struct UsageCase {
+  std::vector<std::string> args;
+  const char* message;  // after "cipherkit: "
+};
+
+const UsageCase kUsageErrors[] = {
+    {{},
+     "missing command; expected one of md5, encrypt, decrypt, selftest, speed, help (see "
+     "'cipherkit --help')"},
+    {{"sha1"},
+     "unknown command 'sha1'; expected one of md5, encrypt, decrypt, selftest, speed, help (see "
+     "'cipherkit --help')"},
+    {{"--frobnicate"},
+     "unknown option '--frobnicate'; expected a command (see 'cipherkit --help')"},
+    {{"help", "nosuch"},
+     "help: unknown command 'nosuch'; expected one of md5, encrypt, decrypt, selftest, speed, "
+     "help"},
+    {{"md5", "--bogus"}, "md5: unknown option '--bogus' (see 'cipherkit md5 --help')"},
+    {{"md5", "-x"}, "md5: unknown option '-x' (see 'cipherkit md5 --help')"},
+    {{"md5", "--s", "f"},
+     "md5: option '--s' is ambiguous; it could be --status, --strict (see 'cipherkit md5 "
+     "--help')"},
+    {{"md5", "--check=list"}, "md5: option --check takes no value (see 'cipherkit md5 --help')"},
+    {{"md5", "--quiet", "f"},
+     "md5: the --quiet option is meaningful only when verifying checksums (with --check)"},
+    {{"md5", "-w", "f"},
+     "md5: the -w option is meaningful only when verifying checksums (with --check)"},
+    {{"md5", "-c", "--tag", "f"}, "md5: the --tag option is meaningless when verifying checksums"},
+    {{"md5", "-cb", "f"},
+     "md5: the --binary and --text options are meaningless when verifying checksums"},
+    {{"md5", "-c", "-z", "f"}, "md5: the --zero option is not supported when verifying checksums"},
+    {{"md5", "--tag", "-t", "f"},
+     "md5: --tag does not support --text mode; drop --text or use --binary"},
+    {{"selftest", "des"},
+     "selftest: unexpected argument 'des'; selftest takes only options (see 'cipherkit selftest "
+     "--help')"},
+    {{"selftest", "--vectors"},
+     "selftest: option --vectors needs a value (see 'cipherkit selftest --help')"},
+    {{"speed", "aes"},
+     "speed: unknown algorithm 'aes'; expected des, 3des, rc5, idea, cast or md5"},
+    {{"speed", "--seconds", "0"},
+     "speed: --seconds must be a number of seconds from 0.001 to 60, got '0'"},
+    {{"speed", "--seconds=1s"},
+     "speed: --seconds must be a number of seconds from 0.001 to 60, got '1s'"},
+    {{"speed", "--seconds"},
+     "speed: option --seconds needs a value (see 'cipherkit speed --help')"},
+};
+
+TEST(CliUsage, UsageErrorsExitTwoWithOneLine) {
+  for (const UsageCase& usage : kUsageErrors) {
+    std::string trace;
+    for (const std::string& arg : usage.args) trace += " [" + arg + "]";
+    SCOPED_TRACE(trace);
+    const Result r = run_tool(usage.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string("cipherkit: ") + usage.message + "\n");
+  }
+}
+
+// The rows of the selftest table: algorithm -> (vectors, passed).
+std::vector<std::vector<std::string>> table_rows(const std::string& out) {
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& line : lines(out)) {
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    std::string word;
+    while (words >> word) fields.push_back(word);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+TEST(CliSelftest, EveryPublishedVectorRunsAndPasses) {
+  const Result r = run_tool({"selftest"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const auto rows = table_rows(r.out);
+  ASSERT_EQ(rows.size(), 8u) << r.out;
+  EXPECT_EQ(rows[0][0], "algorithm");
+  // The published rows of tests/vectors: SP 800-17 has 64 + 64 + 56 + 32 + 19 rows; CAST-128
+  // runs B.1's three keys and the 1- and 1000-iteration B.2 checkpoints.
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"des", "235"}, {"3des", "3"}, {"rc5", "5"}, {"idea", "1"}, {"cast", "5"}, {"md5", "7"}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_GE(rows[i + 1].size(), 3u);
+    EXPECT_EQ(rows[i + 1][0], expected[i].first);
+    EXPECT_EQ(rows[i + 1][1], expected[i].second) << rows[i + 1][0];
+    EXPECT_EQ(rows[i + 1][2], expected[i].second) << rows[i + 1][0];
+  }
+  EXPECT_EQ(lines(r.out).back(), "selftest passed: 256 of 256 vectors passed");
+}
+
+TEST(CliSelftest, AWrongKnownAnswerFailsTheRun) {
+  // The same files with the IDEA example's last ciphertext digit changed.
+  TempDir dir;
+  for (const char* name : {"des_sp800_17.txt", "tdes_sp800_67.txt", "rc5_32_12_16.txt", "idea.txt",
+                           "cast128_rfc2144.txt", "md5_rfc1321.txt"}) {
+    std::ifstream in(std::string(CIPHERKIT_VECTORS_DIR) + "/" + name, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    std::string text = content.str();
+    if (std::string(name) == "idea.txt") {
+      const std::size_t at = text.find("11FBED2B01986DE5");
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at, 16, "11FBED2B01986DE6");
+    }
+    dir.write(name, text);
+  }
+  const Result r = run_tool({"selftest", "--vectors", dir.path()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("\nidea             1       0  "), std::string::npos) << r.out;
+  EXPECT_EQ(lines(r.out).back().compare(0, 17, "selftest FAILED: "), 0) << r.out;
+  // The mismatch is named on standard error; decrypting the altered ciphertext fails too.
+  std::vector<std::string> idea_lines;
+  for (const std::string& line : lines(r.err)) {
+    if (line.compare(0, 26, "cipherkit: selftest: idea ") == 0) idea_lines.push_back(line);
+  }
+  ASSERT_EQ(idea_lines.size(), 2u) << r.err;
+  const std::string row =
+      "cipherkit: selftest: idea lai-massey 00010002000300040005000600070008 0000000100020003 "
+      "11FBED2B01986DE6: ";
+  EXPECT_EQ(idea_lines[0], row + "encryption gave 11FBED2B01986DE5, expected 11FBED2B01986DE6");
+  EXPECT_EQ(idea_lines[1].compare(0, row.size() + 16, row + "decryption gave "), 0)
+      << idea_lines[1];
+}
+
+TEST(CliSelftest, MissingOrMalformedVectorFilesAreErrors) {
+  TempDir dir;
+  Result r = run_tool({"selftest", "--vectors", dir.path()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "cipherkit: selftest: " + dir.path() +
+                       "/des_sp800_17.txt: No such file or directory\n");
+
+  dir.write("des_sp800_17.txt", "varpt 0101010101010101 80000000000000 95F8A5E5DD31D900\n");
+  r = run_tool({"selftest", "--vectors", dir.path()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "cipherkit: selftest: des_sp800_17.txt: malformed vector line 'varpt "
+            "0101010101010101 80000000000000 95F8A5E5DD31D900'\n");
+}
+
+TEST(CliSpeed, ShortRunPrintsOneWellFormedRowPerOperation) {
+  const Result r = run_tool({"speed", "--seconds", "0.002"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> out = lines(r.out);
+  ASSERT_GE(out.size(), 3u) << r.out;
+  EXPECT_EQ(out[0].compare(0, 10, "cipherkit "), 0) << out[0];
+  EXPECT_TRUE(std::regex_match(out[1], std::regex("operation +MB/s +cycles/B +keys/s +ns/key")))
+      << out[1];
+  const std::size_t count = cipherkit_ops::operation_count();
+  if (count == 0) {
+    EXPECT_EQ(out[2], "(no operations to measure)");
+    return;
+  }
+  ASSERT_EQ(out.size(), 2 + count) << r.out;
+  const std::regex number("[0-9]+(\\.[0-9]+)?");
+  const std::regex cycles("[0-9]+\\.[0-9]+|-");
+  const std::regex keys("[0-9]+(\\.[0-9]+)?[kMG]?");
+  for (std::size_t i = 0; i < count; ++i) {
+    const cipherkit_ops::Operation& op = cipherkit_ops::operation(i);
+    const std::string& row = out[2 + i];
+    SCOPED_TRACE(row);
+    // The name, then MB/s, cycles/B, keys/s and ns/key; "-" where a column does not apply.
+    std::vector<std::string> fields = table_rows(row)[0];
+    ASSERT_GE(fields.size(), 5u);
+    std::string name;
+    for (std::size_t f = 0; f + 4 < fields.size(); ++f) name += (f == 0 ? "" : " ") + fields[f];
+    EXPECT_EQ(name, op.name);
+    const std::string& mbps = fields[fields.size() - 4];
+    const std::string& cpb = fields[fields.size() - 3];
+    const std::string& kps = fields[fields.size() - 2];
+    const std::string& ns = fields[fields.size() - 1];
+    if (op.kind == cipherkit_ops::Kind::kKeySchedule) {
+      EXPECT_EQ(mbps, "-");
+      EXPECT_EQ(cpb, "-");
+      EXPECT_TRUE(std::regex_match(kps, keys));
+      EXPECT_TRUE(std::regex_match(ns, number));
+    } else {
+      EXPECT_TRUE(std::regex_match(mbps, number));
+      EXPECT_TRUE(std::regex_match(cpb, cycles));
+      EXPECT_EQ(kps, "-");
+      EXPECT_EQ(ns, "-");
+    }
+  }
+  // Progress on standard error: one "[n/count] name ..." line per operation (not a terminal).
+  EXPECT_EQ(lines(r.err).size(), count);
+  EXPECT_EQ(lines(r.err)[0],
+            "[1/" + std::to_string(count) + "] " + cipherkit_ops::operation(0).name + " ...");
+}
+
+TEST(CliSpeed, AlgorithmArgumentsSelectRows) {
+  std::size_t md5_rows = 0;
+  for (std::size_t i = 0; i < cipherkit_ops::operation_count(); ++i) {
+    if (std::string(cipherkit_ops::operation(i).algorithm) == "md5") ++md5_rows;
+  }
+  const Result r = run_tool({"speed", "md5", "-s", "0.002"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(lines(r.out).size(), 2 + (md5_rows == 0 ? 1 : md5_rows)) << r.out;
+  for (std::size_t i = 2; i < lines(r.out).size() && md5_rows > 0; ++i) {
+    EXPECT_NE(lines(r.out)[i].find("md5"), std::string::npos) << lines(r.out)[i];
+  }
+}
+
+}  // namespace
+}  // namespace cipherkit_cli_test

@@ -1,0 +1,163 @@
+#include "cli_support.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+namespace cipherkit_cli_test {
+
+namespace {
+
+// The command that runs the tool: the emulator's words, if any, then the tool itself.
+std::vector<std::string> tool_command() {
+  std::vector<std::string> command = CIPHERKIT_TOOL_EMULATOR;
+  command.push_back(CIPHERKIT_TOOL);
+  return command;
+}
+
+void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+}  // namespace
+
+Result run_program(const std::string& program, const std::vector<std::string>& args,
+                   const RunOptions& options) {
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+    if (options.address_limit != 0) {
+      struct rlimit limit;
+      limit.rlim_cur = limit.rlim_max = options.address_limit;
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    std::vector<char*> argv;
+    // argv[0] is the bare name, as a shell passes it (md5sum puts it in its messages).
+    const std::string name = program.substr(program.rfind('/') + 1);
+    argv.push_back(const_cast<char*>(name.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execvp(program.c_str(), argv.data());  // an emulator may be named without a path
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  set_nonblocking(in[1]);
+  signal(SIGPIPE, SIG_IGN);
+  Result result;
+  std::size_t written = 0, repeats_done = 0;
+  int stdin_fd = in[1];
+  if (options.input.empty()) {
+    close(stdin_fd);
+    stdin_fd = -1;
+  }
+  bool out_open = true, err_open = true;
+  char buffer[65536];
+  while (out_open || err_open) {
+    struct pollfd fds[3];
+    int n = 0;
+    if (out_open) fds[n++] = {out[0], POLLIN, 0};
+    if (err_open) fds[n++] = {err[0], POLLIN, 0};
+    if (stdin_fd >= 0) fds[n++] = {stdin_fd, POLLOUT, 0};
+    if (poll(fds, static_cast<nfds_t>(n), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < n; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == stdin_fd) {
+        const ssize_t w =
+            write(stdin_fd, options.input.data() + written, options.input.size() - written);
+        if (w < 0 && errno != EAGAIN && errno != EINTR) {  // the child closed its input
+          close(stdin_fd);
+          stdin_fd = -1;
+          continue;
+        }
+        if (w > 0) written += static_cast<std::size_t>(w);
+        if (written == options.input.size()) {
+          written = 0;
+          if (++repeats_done >= options.input_repeat) {
+            close(stdin_fd);
+            stdin_fd = -1;
+          }
+        }
+        continue;
+      }
+      const ssize_t r = read(fds[i].fd, buffer, sizeof buffer);
+      if (r > 0) {
+        (fds[i].fd == out[0] ? result.out : result.err).append(buffer, static_cast<std::size_t>(r));
+      } else if (r == 0 || errno != EAGAIN) {
+        (fds[i].fd == out[0] ? out_open : err_open) = false;
+      }
+    }
+  }
+  if (stdin_fd >= 0) close(stdin_fd);
+  close(out[0]);
+  close(err[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+bool tool_is_emulated() { return tool_command().size() > 1; }
+
+Result run_tool(const std::vector<std::string>& args, const RunOptions& options) {
+  std::vector<std::string> command = tool_command();
+  command.insert(command.end(), args.begin(), args.end());
+  const std::string program = command.front();
+  return run_program(program, std::vector<std::string>(command.begin() + 1, command.end()),
+                     options);
+}
+
+TempDir::TempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/cipherkit-cli-XXXXXX";
+  if (mkdtemp(&pattern[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() { run_program("/bin/rm", {"-rf", path_}); }
+
+std::string TempDir::write(const std::string& name, const std::string& content) const {
+  const std::string path = name.empty() || name[0] != '/' ? path_ + "/" + name : name;
+  std::ofstream file(path, std::ios::binary);
+  file.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!file) throw std::runtime_error("cannot write " + path);
+  return path;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      result.push_back(text.substr(start));
+      break;
+    }
+    result.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return result;
+}
+
+}  // namespace cipherkit_cli_test
