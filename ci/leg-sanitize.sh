@@ -9,7 +9,7 @@ ci_need clang-14 libclang-rt-14-dev ninja-build cmake libgtest-dev
 ci_need_peers
 
 common=(-G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  -DCIPHERKIT_WERROR=ON -DCIPHERKIT_BUILD_TOOLS=OFF)
+  -DCIPHERKIT_WERROR=ON)
 
 asan="$CI_BUILD/asan"
 cmake -S . -B "$asan" "${common[@]}" \

@@ -8,8 +8,7 @@ ci_need valgrind g++ ninja-build cmake libgtest-dev
 ci_need_peers
 
 build="$CI_BUILD/valgrind"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCIPHERKIT_WERROR=ON \
-  -DCIPHERKIT_BUILD_TOOLS=OFF
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCIPHERKIT_WERROR=ON
 cmake --build "$build" -j"$JOBS"
 ci_ctest "$build" -LE slow -T memcheck \
   --overwrite MemoryCheckCommand="$(command -v valgrind)" \
