@@ -13,21 +13,8 @@ build="$CI_BUILD/mingw"
 prefix="$CI_BUILD/mingw-prefix"
 caller="$CI_BUILD/mingw-caller"
 
-# All programs and the DLL in one directory, where the Windows loader finds the DLL.
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGTest_DIR="$gtest_dir" \
-  -DCMAKE_BUILD_TYPE=Release -DCIPHERKIT_WERROR=ON -DCIPHERKIT_BUILD_TOOLS=OFF \
-  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$build/bin"
-cmake --build "$build" -j"$JOBS"
-rm -rf "$prefix"
-cmake --install "$build" --prefix "$prefix"
-ls "$prefix"/bin/*.dll "$prefix"/lib/*.dll.a
-
-rm -rf "$caller"
-cmake -S tests/windows/caller -B "$caller" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
-cmake --build "$caller" -j"$JOBS"
-
-# Wine's server and prefix are started before ctest: otherwise Wine's services inherit ctest's
+# Wine's server and prefix are started first (the build runs the tool to render its manual page,
+# and ctest runs every test under Wine): otherwise Wine's services inherit the caller's
 # output pipe (ctest then waits forever) or every test pays the prefix start-up. "err+module"
 # keeps "DLL not found" messages, which plain -all hides.
 WINEPREFIX=$(mktemp -d)
@@ -38,6 +25,20 @@ wineserver -p
 wineboot -i </dev/null >/dev/null 2>&1
 # The test programs read the known answers through the Z: drive, which maps the Unix root.
 export CIPHERKIT_TEST_VECTORS_DIR="Z:$CI_ROOT/tests/vectors"
+
+# All programs and the DLL in one directory, where the Windows loader finds the DLL.
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGTest_DIR="$gtest_dir" \
+  -DCMAKE_BUILD_TYPE=Release -DCIPHERKIT_WERROR=ON \
+  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$build/bin"
+cmake --build "$build" -j"$JOBS"
+rm -rf "$prefix"
+cmake --install "$build" --prefix "$prefix"
+ls "$prefix"/bin/*.dll "$prefix"/lib/*.dll.a
+
+rm -rf "$caller"
+cmake -S tests/windows/caller -B "$caller" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
+cmake --build "$caller" -j"$JOBS"
 
 ci_ctest "$build"
 ci_ctest "$caller"
