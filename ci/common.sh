@@ -7,6 +7,8 @@ cd "$CI_ROOT"
 CI_BUILD="$CI_ROOT/build-ci"
 JOBS=$(nproc)
 export DEBIAN_FRONTEND=noninteractive
+# Wait for a dpkg lock held by another apt run instead of failing at once.
+APT=(apt-get -o DPkg::Lock::Timeout=600)
 mkdir -p "$CI_BUILD"
 
 ci_log() { printf '[%s] %s\n' "${CI_LEG:-ci}" "$*"; }
@@ -41,12 +43,12 @@ ci_need() {
   fi
   if [ -z "${CI_APT_UPDATED:-}" ]; then
     ci_log "apt-get update"
-    apt-get update -qq || ci_fail "apt-get update"
+    "${APT[@]}" update -qq || ci_fail "apt-get update"
     CI_APT_UPDATED=1
     export CI_APT_UPDATED
   fi
   ci_log "apt-get install ${missing[*]}"
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
+  "${APT[@]}" install -y -qq "${missing[@]}" >/dev/null ||
     ci_fail "apt-get install ${missing[*]}"
 }
 
