@@ -104,6 +104,26 @@ TEST(IdeaArithmetic, MultiplicationMatchesDefinition) {
   }
 }
 
+TEST(IdeaArithmetic, MultiplicationWithAddendMatchesDefinition) {
+  // The product-and-sum form used in the block transform, against the definition, with addends
+  // that carry beyond 16 bits.
+  Rng rng(6);
+  std::uint32_t others[32] = {0, 1, 2, 255, 256, 257, 32767, 32768, 32769, 65534, 65535};
+  for (int i = 11; i < 32; ++i) others[i] = static_cast<std::uint32_t>(rng.next() >> 48);
+  const std::uint32_t addends[4] = {0, 1, 0xFFFF, 0x1FFFE};
+  for (std::uint32_t a = 0; a < 65536; ++a) {
+    for (std::uint32_t b : others) {
+      const std::uint32_t product = reference_mul(a, b);
+      for (std::uint32_t addend : addends) {
+        const IdeaProductSum r = idea_mul_add_low16(a, b, addend);
+        ASSERT_EQ(r.product & 0xFFFF, product) << a << " (.) " << b;
+        ASSERT_EQ(r.sum & 0xFFFF, (addend + product) & 0xFFFF)
+            << a << " (.) " << b << " + " << addend;
+      }
+    }
+  }
+}
+
 TEST(IdeaArithmetic, Inverses) {
   EXPECT_EQ(idea_mul_inverse(0), 0u);
   EXPECT_EQ(idea_mul_inverse(1), 1u);

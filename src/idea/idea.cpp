@@ -26,9 +26,9 @@ CIPHERKIT_IDEA_INLINE void idea_round(std::uint32_t& x1, std::uint32_t& x2, std:
   const std::uint32_t b = x2 + k[1];
   const std::uint32_t d = idea_mul_low16(x4 & kLow16, k[3]);
   // The multiplication-addition structure.
-  const std::uint32_t e = idea_mul_low16((a ^ c) & kLow16, k[4]);
-  const std::uint32_t f = idea_mul_low16(((b ^ d) + e) & kLow16, k[5]);
-  const std::uint32_t g = e + f;
+  const IdeaProductSum e = idea_mul_add_low16((a ^ c) & kLow16, k[4], b ^ d);  // E, (B ^ D) + E
+  const std::uint32_t f = idea_mul_low16(e.sum & kLow16, k[5]);
+  const std::uint32_t g = e.product + f;
   x1 = a ^ f;
   x2 = c ^ f;  // the middle sub-blocks change places
   x3 = b ^ g;

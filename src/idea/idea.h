@@ -36,6 +36,30 @@ inline std::uint32_t idea_mul_low16(std::uint32_t a, std::uint32_t b) {
   return p != 0 ? reduced : 1u - a - b;
 }
 
+// a (.) b together with addend + (a (.) b), both meaningful in their low 16 bits, for operands
+// below 65536. The sum takes the borrow of lo - hi as the carry of its own addition (compilers
+// emit sub + adc into the addend), so it is ready one step sooner than adding to the product.
+struct IdeaProductSum {
+  std::uint32_t product;
+  std::uint32_t sum;
+};
+
+inline IdeaProductSum idea_mul_add_low16(std::uint32_t a, std::uint32_t b, std::uint32_t addend) {
+  const std::uint32_t p = a * b;
+  const std::uint32_t lo = p & 0xFFFFu;
+  const std::uint32_t hi = p >> 16;
+  const std::uint32_t d = lo - hi;
+  std::uint32_t sum = addend + d + static_cast<std::uint32_t>(d > lo);
+  if (p == 0) sum = addend + (1u - a - b);
+  // The product is taken back out of the sum, off the path to the next multiplication; the empty
+  // asm keeps the compiler from rebuilding the sum on top of the product.
+  std::uint32_t opaque_sum = sum;
+#if defined(__GNUC__)
+  __asm__("" : "+r"(opaque_sum));
+#endif
+  return {opaque_sum - addend, sum};
+}
+
 // a (.) b cut to 16 bits.
 inline std::uint32_t idea_mul(std::uint32_t a, std::uint32_t b) {
   return idea_mul_low16(a, b) & 0xFFFFu;
