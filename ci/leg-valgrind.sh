@@ -10,6 +10,8 @@ ci_need_peers
 build="$CI_BUILD/valgrind"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCIPHERKIT_WERROR=ON
 cmake --build "$build" -j"$JOBS"
-ci_ctest "$build" -LE slow -T memcheck \
+# CliMd5Streaming.StandardInputIsStreamedInFixedMemory limits the address space of a child it
+# forks; under valgrind that child is still valgrind until it execs, and runs out of memory.
+ci_ctest "$build" -LE slow -E '^CliMd5Streaming\.StandardInputIsStreamedInFixedMemory$' -T memcheck \
   --overwrite MemoryCheckCommand="$(command -v valgrind)" \
   --overwrite MemoryCheckCommandOptions="--error-exitcode=97 --leak-check=full --errors-for-leak-kinds=definite --track-origins=yes --num-callers=30"
