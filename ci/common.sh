@@ -1,0 +1,86 @@
+# Shared by the ci/leg-*.sh scripts (sourced, not run). Each leg works from the repository root
+# and builds in build-ci/<leg>, so legs never share a build tree with the README's build/.
+set -euo pipefail
+
+CI_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$CI_ROOT"
+CI_BUILD="$CI_ROOT/build-ci"
+JOBS=$(nproc)
+export DEBIAN_FRONTEND=noninteractive
+# Wait for a dpkg lock held by another apt run instead of failing at once.
+APT=(apt-get -o DPkg::Lock::Timeout=600)
+mkdir -p "$CI_BUILD"
+
+ci_log() { printf '[%s] %s\n' "${CI_LEG:-ci}" "$*"; }
+ci_fail() {
+  printf '[%s] FAILED: %s\n' "${CI_LEG:-ci}" "$*" >&2
+  exit 1
+}
+
+# ci_need_arch ARCH: enables a foreign dpkg architecture (i386 for Wine and valgrind's -m32 use).
+ci_need_arch() {
+  if ! dpkg --print-foreign-architectures | grep -qx "$1"; then
+    [ "$(id -u)" = 0 ] || ci_fail "dpkg architecture $1 is not enabled; run: dpkg --add-architecture $1"
+    dpkg --add-architecture "$1"
+    CI_APT_UPDATED=
+  fi
+}
+
+# ci_need PACKAGE...: makes sure the packages are installed. Under CI (CI=true) it always asks
+# apt-get, so a package that cannot be had fails the leg loudly; elsewhere it installs only what
+# is missing, and without root it stops and names the missing packages rather than skip anything.
+ci_need() {
+  local missing=() p
+  for p in "$@"; do
+    if [ "${CI:-}" = true ] ||
+      ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" != 0 ]; then
+    ci_fail "missing packages (install them as root): ${missing[*]}"
+  fi
+  if [ -z "${CI_APT_UPDATED:-}" ]; then
+    ci_log "apt-get update"
+    "${APT[@]}" update -qq || ci_fail "apt-get update"
+    CI_APT_UPDATED=1
+    export CI_APT_UPDATED
+  fi
+  ci_log "apt-get install ${missing[*]}"
+  "${APT[@]}" install -y -qq "${missing[@]}" >/dev/null ||
+    ci_fail "apt-get install ${missing[*]}"
+}
+
+# The independent peers (test oracles) and the host toolchain every host leg uses.
+ci_need_peers() {
+  ci_need libcrypto++-dev libbotan-2-dev nettle-dev libgcrypt20-dev libtomcrypt-dev pkg-config
+}
+
+# ci_gtest NAME TOOLCHAIN: builds GoogleTest from /usr/src/googletest for a non-host target once
+# (build-ci/gtest-NAME/install) and prints the GTest_DIR to pass on. Passing GTest_DIR explicitly
+# keeps find_package from picking up the host's 64-bit copy.
+ci_gtest() {
+  local name=$1 toolchain=$2 dir="$CI_BUILD/gtest-$1"
+  ci_need googletest >&2
+  if [ ! -f "$dir/install/lib/cmake/GTest/GTestConfig.cmake" ]; then
+    rm -rf "$dir"
+    cmake -S /usr/src/googletest -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$dir/install" \
+      -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON >"$dir.log" 2>&1 &&
+      cmake --build "$dir/build" -j"$JOBS" >>"$dir.log" 2>&1 &&
+      cmake --install "$dir/build" >>"$dir.log" 2>&1 ||
+      {
+        cat "$dir.log" >&2
+        ci_fail "building GoogleTest for $name"
+      }
+  fi
+  echo "$dir/install/lib/cmake/GTest"
+}
+
+# ci_ctest BUILD_DIR [ARGS...]: the suite, failing when no test ran at all.
+ci_ctest() {
+  local dir=$1
+  shift
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$JOBS" "$@"
+}
