@@ -44,10 +44,9 @@ TEST(ObjectSlots, SlotOrderIsTheBinaryContract) {
 }
 #endif
 
-// The whole object, virtual-table pointer included, as raw bytes (a plain memcmp on a class with
-// virtual functions draws clang's -Wdynamic-class-memaccess).
-bool same_bytes(const CEncrypt& x, const CEncrypt& y) {
-  return std::memcmp(static_cast<const void*>(&x), static_cast<const void*>(&y), sizeof x) == 0;
+// The object's bytes: its virtual-table pointer followed by the routine table.
+bool same_bytes(const CEncrypt& a, const CEncrypt& b) {
+  return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof a) == 0;
 }
 
 TEST(ObjectCopy, CopiesAndAssignmentsAreBitIdentical) {
@@ -56,8 +55,9 @@ TEST(ObjectCopy, CopiesAndAssignmentsAreBitIdentical) {
   EXPECT_TRUE(same_bytes(original, copy));
 
   CEncrypt assigned;
-  std::memset(reinterpret_cast<unsigned char*>(&assigned) + sizeof(void*), 0xA5,
-              sizeof assigned - sizeof(void*));  // scribble over the routine table only
+  // Scribble over the routine table only, so that the assignment has something to overwrite.
+  unsigned char* table = static_cast<unsigned char*>(static_cast<void*>(&assigned)) + sizeof(void*);
+  std::memset(table, 0xA5, sizeof assigned - sizeof(void*));
   CEncrypt& result = (assigned = original);
   EXPECT_EQ(&result, &assigned);
   EXPECT_TRUE(same_bytes(original, assigned));

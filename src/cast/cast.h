@@ -15,4 +15,8 @@ void cast_make_schedule(cast_key_st* schedule, int length, const unsigned char* 
 void cast_encrypt_block(unsigned char* block, const cast_key_st* schedule);
 void cast_decrypt_block(unsigned char* block, const cast_key_st* schedule);
 
+// S1..S8 of RFC 2144 Appendix A: cast_sboxes[0..3] serve the round function, [4..7] the key
+// schedule. One array, so that a single base address reaches all eight boxes.
+extern const std::uint32_t cast_sboxes[8][256];
+
 #endif  // CIPHERKIT_SRC_CAST_CAST_H

@@ -10,9 +10,42 @@
 // Expands 16 key bytes into all 54 words of *schedule (Z1..Z52 and two spare words).
 void idea_make_encrypt_schedule(const unsigned char* key, idea_key_st* schedule);
 // Derives the decryption subkeys (words 0..51) of *decrypt from *encrypt; the spare words of
-// *decrypt are left as they were.
+// *decrypt are left as they were. *decrypt may be *encrypt itself (derivation in place).
 void idea_make_decrypt_schedule(const idea_key_st* encrypt, idea_key_st* decrypt);
 // One block in place: word 0 = X1 * 65536 + X2, word 1 = X3 * 65536 + X4. Any address.
 void idea_crypt_block(std::uint32_t* block, const idea_key_st* schedule);
+
+// The IDEA multiplication modulo 65537, in which the 16-bit value 0 stands for 65536, for
+// operands below 65536. Only the low 16 bits of the result are meaningful: the block transform
+// carries the higher bits along and cuts them off before the next multiplication.
+//
+// For a product p != 0, p = hi * 65536 + lo and 65536 = -1 (mod 65537), so p = lo - hi. When
+// lo < hi the 32-bit difference has wrapped; adding 65537 to it is adding 1 modulo 65536, which
+// is the borrow that the subtraction leaves behind. A zero product means that an operand stands
+// for 65536 = -1, so the result is the negation of the other one, 1 - a - b modulo 65536 (which
+// also gives 1 for 65536 * 65536). Compilers make that single test a branch that is almost never
+// taken and stays off the dependency chain; a branch-free select measured slower in the block
+// transform.
+inline std::uint32_t idea_mul_low16(std::uint32_t a, std::uint32_t b) {
+  const std::uint32_t p = a * b;
+  const std::uint32_t lo = p & 0xFFFFu;
+  const std::uint32_t hi = p >> 16;
+  const std::uint32_t d = lo - hi;
+  // d > lo exactly when the subtraction borrowed; compilers turn the sum into sub + adc.
+  const std::uint32_t reduced = d + static_cast<std::uint32_t>(d > lo);
+  return p != 0 ? reduced : 1u - a - b;
+}
+
+// a (.) b cut to 16 bits.
+inline std::uint32_t idea_mul(std::uint32_t a, std::uint32_t b) {
+  return idea_mul_low16(a, b) & 0xFFFFu;
+}
+
+// The additive inverse modulo 65536 (0 maps to 0).
+inline std::uint32_t idea_add_inverse(std::uint32_t x) { return (0u - x) & 0xFFFFu; }
+
+// The multiplicative inverse for (.), by the extended Euclidean algorithm modulo 65537. 0 stands
+// for 65536 = -1, its own inverse, so it maps to 0.
+std::uint32_t idea_mul_inverse(std::uint32_t x);
 
 #endif  // CIPHERKIT_SRC_IDEA_IDEA_H

@@ -1,0 +1,90 @@
+// IDEA against independent implementations: random keys and blocks, both directions. The peers
+// take the block as eight bytes in the cipher's byte order; the block pair holds them as two
+// numbers, most significant byte first.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "cipherkit.h"
+#include "support/test_support.h"
+
+#if defined(CIPHERKIT_HAVE_CRYPTOPP)
+#include <cryptopp/idea.h>
+#endif
+#if defined(CIPHERKIT_HAVE_GCRYPT)
+#include <gcrypt.h>
+#endif
+
+namespace {
+
+using cipherkit_test::block_be;
+using cipherkit_test::Bytes;
+using cipherkit_test::bytes_be;
+using cipherkit_test::Rng;
+using cipherkit_test::to_hex;
+
+// Encrypts and decrypts one block with a peer: a function of key, input, output.
+using PeerCrypt = void (*)(const Bytes& key, const Bytes& in, Bytes& out);
+
+void compare_with_peer(PeerCrypt peer_encrypt, PeerCrypt peer_decrypt, std::uint64_t seed) {
+  CEncrypt object;
+  IEncrypt& cipher = object;
+  Rng rng(seed);
+  for (int trial = 0; trial < 2000; ++trial) {
+    const Bytes key = rng.bytes(16), block = rng.bytes(8);
+    idea_key_st enc, dec;
+    cipher.idea_set_encrypt_key(key.data(), &enc);
+    cipher.idea_set_decrypt_key(&enc, &dec);
+
+    Bytes expected(8);
+    peer_encrypt(key, block, expected);
+    auto pair = block_be(block);
+    cipher.idea_encrypt(pair.w, &enc);
+    ASSERT_EQ(to_hex(bytes_be(pair)), to_hex(expected))
+        << "encrypt, seed " << seed << " key " << to_hex(key) << " block " << to_hex(block);
+
+    // Decrypt a block that neither side produced.
+    peer_decrypt(key, block, expected);
+    pair = block_be(block);
+    cipher.idea_encrypt(pair.w, &dec);
+    ASSERT_EQ(to_hex(bytes_be(pair)), to_hex(expected))
+        << "decrypt, seed " << seed << " key " << to_hex(key) << " block " << to_hex(block);
+  }
+}
+
+#if defined(CIPHERKIT_HAVE_CRYPTOPP)
+template <typename Direction>
+void cryptopp_crypt(const Bytes& key, const Bytes& in, Bytes& out) {
+  Direction cipher(key.data(), key.size());
+  cipher.ProcessBlock(in.data(), out.data());
+}
+
+TEST(IdeaPeer, MatchesCryptopp) {
+  compare_with_peer(cryptopp_crypt<CryptoPP::IDEA::Encryption>,
+                    cryptopp_crypt<CryptoPP::IDEA::Decryption>, 0xC0FFEE);
+}
+#endif
+
+#if defined(CIPHERKIT_HAVE_GCRYPT)
+template <bool Encrypt>
+void gcrypt_crypt(const Bytes& key, const Bytes& in, Bytes& out) {
+  gcry_cipher_hd_t handle = nullptr;
+  ASSERT_EQ(gcry_cipher_open(&handle, GCRY_CIPHER_IDEA, GCRY_CIPHER_MODE_ECB, 0), 0);
+  ASSERT_EQ(gcry_cipher_setkey(handle, key.data(), key.size()), 0);
+  const gcry_error_t err = Encrypt ? gcry_cipher_encrypt(handle, out.data(), 8, in.data(), 8)
+                                   : gcry_cipher_decrypt(handle, out.data(), 8, in.data(), 8);
+  gcry_cipher_close(handle);
+  ASSERT_EQ(err, 0);
+}
+
+TEST(IdeaPeer, MatchesLibgcrypt) {
+  ASSERT_NE(gcry_check_version(nullptr), nullptr);
+  if (gcry_cipher_algo_info(GCRY_CIPHER_IDEA, GCRYCTL_TEST_ALGO, nullptr, nullptr) != 0) {
+    GTEST_SKIP() << "this libgcrypt is built without IDEA";
+  }
+  compare_with_peer(gcrypt_crypt<true>, gcrypt_crypt<false>, 0x6C1B);
+}
+#endif
+
+}  // namespace
