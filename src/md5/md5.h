@@ -13,7 +13,7 @@ struct Md5Context {
 
 // Starts a digest. The buffer is not cleared.
 void md5_begin(Md5Context* ctx);
-// Absorbs length bytes (0 reads nothing).
+// Absorbs length bytes (0 reads nothing, and data may then be null).
 void md5_absorb(Md5Context* ctx, const unsigned char* data, std::uint32_t length);
 // Pads, writes the 16-byte digest and wipes the whole context to zeros.
 void md5_finish(Md5Context* ctx, unsigned char digest[16]);

@@ -91,8 +91,7 @@ void CEncrypt::idea_set_encrypt_key(const unsigned char* key, idea_key_st* sched
   m_pfnidea_set_encrypt_key(key, schedule);
 }
 
-void CEncrypt::idea_set_decrypt_key(idea_key_st* encrypt_schedule,
-                                    idea_key_st* decrypt_schedule) {
+void CEncrypt::idea_set_decrypt_key(idea_key_st* encrypt_schedule, idea_key_st* decrypt_schedule) {
   m_pfnidea_set_decrypt_key(encrypt_schedule, decrypt_schedule);
 }
 
