@@ -44,11 +44,14 @@ Dll load() {
 }
 
 // Calls slot `slot` of the DLL's virtual table on self.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
 template <typename... Args>
 void call_slot(int slot, CEncrypt* self, Args... args) {
   using Operation = void(CIPHERKIT_THISCALL*)(void*, Args...);
   reinterpret_cast<Operation>(dll().vtable[slot])(self, args...);
 }
+#pragma GCC diagnostic pop
 
 }  // namespace
 

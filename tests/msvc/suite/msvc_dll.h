@@ -9,7 +9,12 @@
 
 namespace cipherkit_msvc {
 
+// GCC applies thiscall to a plain function pointer as asked, but under -Wpedantic notes that the
+// pointer is not to a member; the note is switched off for the declarations here and in
+// msvc_adapter.cpp.
 #define CIPHERKIT_THISCALL __attribute__((thiscall))
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
 
 struct Dll {
   HMODULE module;
@@ -37,6 +42,8 @@ constexpr char kVtable[] = "??_7CEncrypt@@6B@";
 // The DLL named by CIPHERKIT_MSVC_DLL_PATH, loaded on first use. A DLL that cannot be loaded or
 // lacks an export ends the program with a message: no test could run without it.
 const Dll& dll();
+
+#pragma GCC diagnostic pop
 
 }  // namespace cipherkit_msvc
 

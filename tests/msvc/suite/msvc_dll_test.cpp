@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <winternl.h>
 
 #include <cstdint>
 #include <cstring>
@@ -82,7 +83,10 @@ static_assert(offsetof(LoaderEntry, flags) == 0x34, "32-bit loader entry layout"
 constexpr ULONG kNoThreadCalls = 0x00040000;
 
 const LoaderEntry* loader_entry(HMODULE module) {
-  const auto* peb = reinterpret_cast<const PEB*>(NtCurrentTeb()->ProcessEnvironmentBlock);
+  // The thread's TEB holds the process's PEB at fs:[0x30] on 32-bit Windows. (NtCurrentTeb()
+  // reads the same, but GCC 12 misreads its segment access as an out-of-bounds one.)
+  const PEB* peb;
+  asm("movl %%fs:0x30, %0" : "=r"(peb));
   const LIST_ENTRY* head = &peb->Ldr->InMemoryOrderModuleList;
   for (const LIST_ENTRY* link = head->Flink; link != head; link = link->Flink) {
     const auto* entry = CONTAINING_RECORD(link, const LoaderEntry, in_memory_order);
@@ -127,6 +131,7 @@ class EntryProbe {
   EntryProbe& operator=(const EntryProbe&) = delete;
 
   bool ok() const { return count_ != nullptr; }
+  HMODULE module() const { return module_; }
   long count(unsigned long reason) const { return count_(reason); }
 
  private:
@@ -142,6 +147,9 @@ TEST(MsvcDllEntry, ThreadStartedAfterLoadingGetsNoNotification) {
   EntryProbe probe(CIPHERKIT_MSVC_PROBE_PATH);
   ASSERT_TRUE(probe.ok());
   EXPECT_EQ(probe.count(DLL_PROCESS_ATTACH), 1);
+  const LoaderEntry* entry = loader_entry(probe.module());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_NE(entry->flags & kNoThreadCalls, 0u);
   start_and_join_a_thread();
   EXPECT_EQ(probe.count(DLL_THREAD_ATTACH), 0);
   EXPECT_EQ(probe.count(DLL_THREAD_DETACH), 0);
@@ -149,11 +157,15 @@ TEST(MsvcDllEntry, ThreadStartedAfterLoadingGetsNoNotification) {
 }
 
 // Without the library's DllMain the same counting entry point does see the thread: the zero
-// above is the DllMain's doing, not a blind spot of the probe.
+// above is the DllMain's doing, not a blind spot of the probe. Nor has the loader marked the
+// control, so the flag read above is not always set.
 TEST(MsvcDllEntry, ControlWithoutDllMainSeesTheThread) {
   EntryProbe probe(CIPHERKIT_MSVC_PROBE_CONTROL_PATH);
   ASSERT_TRUE(probe.ok());
   EXPECT_EQ(probe.count(DLL_PROCESS_ATTACH), 1);
+  const LoaderEntry* entry = loader_entry(probe.module());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->flags & kNoThreadCalls, 0u);
   start_and_join_a_thread();
   EXPECT_GE(probe.count(DLL_THREAD_ATTACH), 1);
   EXPECT_GE(probe.count(DLL_THREAD_DETACH), 1);
