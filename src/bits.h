@@ -20,6 +20,18 @@ inline std::uint32_t load_u32_host(const unsigned char* p) {
 
 inline void store_u32_host(unsigned char* p, std::uint32_t v) { std::memcpy(p, &v, sizeof v); }
 
+// The bytes of a caller-owned record or of a table, so that its words can be read and written
+// with load_u32_host/store_u32_host whatever the record's alignment.
+template <typename T>
+inline const unsigned char* bytes_of(const T* p) {
+  return static_cast<const unsigned char*>(static_cast<const void*>(p));
+}
+
+template <typename T>
+inline unsigned char* bytes_of(T* p) {
+  return static_cast<unsigned char*>(static_cast<void*>(p));
+}
+
 // Words built from bytes in a fixed order, whatever the host's byte order.
 constexpr std::uint32_t load_u32_le(const unsigned char* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |

@@ -1,9 +1,53 @@
 // Triple DES, encrypt-decrypt-encrypt form (NIST SP 800-67).
 // SPDX-License-Identifier: MIT
+#include "bits.h"
 #include "des/des.h"
+#include "des/des_pass.h"
 
-// Placeholder until the triple-DES implementation lands: leaves its arguments untouched.
-void des_ede3_encrypt_block(unsigned char*, const DES_ks*, const DES_ks*, const DES_ks*,
-                            const std::uint32_t*) {}
-void des_ede3_decrypt_block(unsigned char*, const DES_ks*, const DES_ks*, const DES_ks*,
-                            const std::uint32_t*) {}
+using cipherkit::bytes_of;
+using cipherkit::load_u32_host;
+using cipherkit::store_u32_host;
+
+// FP followed by IP is the identity, so the preoutput of one DES computation in working form is
+// the working form of the next one's input: three chained computations need one IP and one FP.
+
+void des_rounds(unsigned char* block, const DES_ks* schedule, const std::uint32_t* sp,
+                int encrypt) {
+  std::uint32_t w0 = load_u32_host(block);
+  std::uint32_t w1 = load_u32_host(block + 4);
+  if (encrypt != 0)
+    cipherkit::des::sixteen_rounds<true>(w0, w1, bytes_of(schedule), bytes_of(sp));
+  else
+    cipherkit::des::sixteen_rounds<false>(w0, w1, bytes_of(schedule), bytes_of(sp));
+  store_u32_host(block, w0);
+  store_u32_host(block + 4, w1);
+}
+
+// The three passes keep the block in registers rather than in the caller's memory between them;
+// only the final result is written back.
+
+void des_ede3_encrypt_block(unsigned char* block, const DES_ks* ks1, const DES_ks* ks2,
+                            const DES_ks* ks3, const std::uint32_t* sp) {
+  std::uint32_t w0 = load_u32_host(block);
+  std::uint32_t w1 = load_u32_host(block + 4);
+  cipherkit::des::initial_permutation(w0, w1);
+  cipherkit::des::sixteen_rounds<true>(w0, w1, bytes_of(ks1), bytes_of(sp));
+  cipherkit::des::sixteen_rounds<false>(w0, w1, bytes_of(ks2), bytes_of(sp));
+  cipherkit::des::sixteen_rounds<true>(w0, w1, bytes_of(ks3), bytes_of(sp));
+  cipherkit::des::final_permutation(w0, w1);
+  store_u32_host(block, w0);
+  store_u32_host(block + 4, w1);
+}
+
+void des_ede3_decrypt_block(unsigned char* block, const DES_ks* ks1, const DES_ks* ks2,
+                            const DES_ks* ks3, const std::uint32_t* sp) {
+  std::uint32_t w0 = load_u32_host(block);
+  std::uint32_t w1 = load_u32_host(block + 4);
+  cipherkit::des::initial_permutation(w0, w1);
+  cipherkit::des::sixteen_rounds<false>(w0, w1, bytes_of(ks3), bytes_of(sp));
+  cipherkit::des::sixteen_rounds<true>(w0, w1, bytes_of(ks2), bytes_of(sp));
+  cipherkit::des::sixteen_rounds<false>(w0, w1, bytes_of(ks1), bytes_of(sp));
+  cipherkit::des::final_permutation(w0, w1);
+  store_u32_host(block, w0);
+  store_u32_host(block + 4, w1);
+}

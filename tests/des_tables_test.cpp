@@ -1,0 +1,283 @@
+// White-box checks of the DES tables and of the record layout against a bit-by-bit model of
+// FIPS 46-3 written from the standard's own tables (E, S1..S8, P, IP, PC-1, PC-2, shifts).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "cipherkit.h"
+#include "des/des.h"
+#include "support/test_support.h"
+
+namespace {
+
+using cipherkit_test::Block;
+using cipherkit_test::block_le;
+using cipherkit_test::Bytes;
+using cipherkit_test::bytes_le;
+using cipherkit_test::hex;
+using cipherkit_test::Rng;
+
+// FIPS 46-3 tables, as printed in the standard (bit 1 = leftmost bit).
+const int kS[8][4][16] = {
+    {{14, 4, 13, 1, 2, 15, 11, 8, 3, 10, 6, 12, 5, 9, 0, 7},
+     {0, 15, 7, 4, 14, 2, 13, 1, 10, 6, 12, 11, 9, 5, 3, 8},
+     {4, 1, 14, 8, 13, 6, 2, 11, 15, 12, 9, 7, 3, 10, 5, 0},
+     {15, 12, 8, 2, 4, 9, 1, 7, 5, 11, 3, 14, 10, 0, 6, 13}},
+    {{15, 1, 8, 14, 6, 11, 3, 4, 9, 7, 2, 13, 12, 0, 5, 10},
+     {3, 13, 4, 7, 15, 2, 8, 14, 12, 0, 1, 10, 6, 9, 11, 5},
+     {0, 14, 7, 11, 10, 4, 13, 1, 5, 8, 12, 6, 9, 3, 2, 15},
+     {13, 8, 10, 1, 3, 15, 4, 2, 11, 6, 7, 12, 0, 5, 14, 9}},
+    {{10, 0, 9, 14, 6, 3, 15, 5, 1, 13, 12, 7, 11, 4, 2, 8},
+     {13, 7, 0, 9, 3, 4, 6, 10, 2, 8, 5, 14, 12, 11, 15, 1},
+     {13, 6, 4, 9, 8, 15, 3, 0, 11, 1, 2, 12, 5, 10, 14, 7},
+     {1, 10, 13, 0, 6, 9, 8, 7, 4, 15, 14, 3, 11, 5, 2, 12}},
+    {{7, 13, 14, 3, 0, 6, 9, 10, 1, 2, 8, 5, 11, 12, 4, 15},
+     {13, 8, 11, 5, 6, 15, 0, 3, 4, 7, 2, 12, 1, 10, 14, 9},
+     {10, 6, 9, 0, 12, 11, 7, 13, 15, 1, 3, 14, 5, 2, 8, 4},
+     {3, 15, 0, 6, 10, 1, 13, 8, 9, 4, 5, 11, 12, 7, 2, 14}},
+    {{2, 12, 4, 1, 7, 10, 11, 6, 8, 5, 3, 15, 13, 0, 14, 9},
+     {14, 11, 2, 12, 4, 7, 13, 1, 5, 0, 15, 10, 3, 9, 8, 6},
+     {4, 2, 1, 11, 10, 13, 7, 8, 15, 9, 12, 5, 6, 3, 0, 14},
+     {11, 8, 12, 7, 1, 14, 2, 13, 6, 15, 0, 9, 10, 4, 5, 3}},
+    {{12, 1, 10, 15, 9, 2, 6, 8, 0, 13, 3, 4, 14, 7, 5, 11},
+     {10, 15, 4, 2, 7, 12, 9, 5, 6, 1, 13, 14, 0, 11, 3, 8},
+     {9, 14, 15, 5, 2, 8, 12, 3, 7, 0, 4, 10, 1, 13, 11, 6},
+     {4, 3, 2, 12, 9, 5, 15, 10, 11, 14, 1, 7, 6, 0, 8, 13}},
+    {{4, 11, 2, 14, 15, 0, 8, 13, 3, 12, 9, 7, 5, 10, 6, 1},
+     {13, 0, 11, 7, 4, 9, 1, 10, 14, 3, 5, 12, 2, 15, 8, 6},
+     {1, 4, 11, 13, 12, 3, 7, 14, 10, 15, 6, 8, 0, 5, 9, 2},
+     {6, 11, 13, 8, 1, 4, 10, 7, 9, 5, 0, 15, 14, 2, 3, 12}},
+    {{13, 2, 8, 4, 6, 15, 11, 1, 10, 9, 3, 14, 5, 0, 12, 7},
+     {1, 15, 13, 8, 10, 3, 7, 4, 12, 5, 6, 11, 0, 14, 9, 2},
+     {7, 11, 4, 1, 9, 12, 14, 2, 0, 6, 10, 13, 15, 3, 5, 8},
+     {2, 1, 14, 7, 4, 10, 8, 13, 15, 12, 9, 0, 3, 5, 6, 11}},
+};
+const int kP[32] = {16, 7, 20, 21, 29, 12, 28, 17, 1,  15, 23, 26, 5,  18, 31, 10,
+                    2,  8, 24, 14, 32, 27, 3,  9,  19, 13, 30, 6,  22, 11, 4,  25};
+const int kE[48] = {32, 1,  2,  3,  4,  5,  4,  5,  6,  7,  8,  9,  8,  9,  10, 11,
+                    12, 13, 12, 13, 14, 15, 16, 17, 16, 17, 18, 19, 20, 21, 20, 21,
+                    22, 23, 24, 25, 24, 25, 26, 27, 28, 29, 28, 29, 30, 31, 32, 1};
+const int kIP[64] = {58, 50, 42, 34, 26, 18, 10, 2, 60, 52, 44, 36, 28, 20, 12, 4,
+                     62, 54, 46, 38, 30, 22, 14, 6, 64, 56, 48, 40, 32, 24, 16, 8,
+                     57, 49, 41, 33, 25, 17, 9,  1, 59, 51, 43, 35, 27, 19, 11, 3,
+                     61, 53, 45, 37, 29, 21, 13, 5, 63, 55, 47, 39, 31, 23, 15, 7};
+const int kPC1[56] = {57, 49, 41, 33, 25, 17, 9,  1,  58, 50, 42, 34, 26, 18, 10, 2,  59, 51, 43,
+                      35, 27, 19, 11, 3,  60, 52, 44, 36, 63, 55, 47, 39, 31, 23, 15, 7,  62, 54,
+                      46, 38, 30, 22, 14, 6,  61, 53, 45, 37, 29, 21, 13, 5,  28, 20, 12, 4};
+const int kPC2[48] = {14, 17, 11, 24, 1,  5,  3,  28, 15, 6,  21, 10, 23, 19, 12, 4,
+                      26, 8,  16, 7,  27, 20, 13, 2,  41, 52, 31, 37, 47, 55, 30, 40,
+                      51, 45, 33, 48, 44, 49, 39, 56, 34, 53, 46, 42, 50, 36, 29, 32};
+const int kShifts[16] = {1, 1, 2, 2, 2, 2, 2, 2, 1, 2, 2, 2, 2, 2, 2, 1};
+
+// Bit strings as vectors of 0/1, element 0 = the standard's bit 1.
+using Bits = std::vector<int>;
+
+Bits bits_of(const Bytes& bytes) {
+  Bits out;
+  for (unsigned char b : bytes)
+    for (int i = 7; i >= 0; --i) out.push_back(b >> i & 1);
+  return out;
+}
+
+Bytes bytes_of_bits(const Bits& bits) {
+  Bytes out(bits.size() / 8);
+  for (std::size_t i = 0; i < bits.size(); ++i)
+    out[i / 8] = static_cast<unsigned char>(out[i / 8] | bits[i] << (7 - i % 8));
+  return out;
+}
+
+template <std::size_t N>
+Bits permute(const Bits& in, const int (&table)[N]) {
+  Bits out(N);
+  for (std::size_t i = 0; i < N; ++i) out[i] = in[table[i] - 1];
+  return out;
+}
+
+// S-box j (0..7) on six bits b1..b6: four output bits, most significant first.
+Bits sbox(int j, const int* b) {
+  const int value = kS[j][2 * b[0] + b[5]][8 * b[1] + 4 * b[2] + 2 * b[3] + b[4]];
+  return {value >> 3 & 1, value >> 2 & 1, value >> 1 & 1, value & 1};
+}
+
+// K1..K16 of a key, 48 bits each.
+std::vector<Bits> reference_subkeys(const Bytes& key) {
+  const Bits cd = permute(bits_of(key), kPC1);
+  Bits c(cd.begin(), cd.begin() + 28), d(cd.begin() + 28, cd.end());
+  std::vector<Bits> keys;
+  for (int n = 0; n < 16; ++n) {
+    for (int s = 0; s < kShifts[n]; ++s) {
+      c.push_back(c.front());
+      c.erase(c.begin());
+      d.push_back(d.front());
+      d.erase(d.begin());
+    }
+    Bits joined = c;
+    joined.insert(joined.end(), d.begin(), d.end());
+    keys.push_back(permute(joined, kPC2));
+  }
+  return keys;
+}
+
+Bits reference_f(const Bits& r, const Bits& k) {
+  Bits x = permute(r, kE);
+  for (int i = 0; i < 48; ++i) x[i] ^= k[i];
+  Bits s;
+  for (int j = 0; j < 8; ++j) {
+    const Bits out = sbox(j, &x[6 * j]);
+    s.insert(s.end(), out.begin(), out.end());
+  }
+  return permute(s, kP);
+}
+
+Bytes reference_des(const Bytes& key, const Bytes& block, bool encrypt) {
+  const std::vector<Bits> keys = reference_subkeys(key);
+  const Bits ip = permute(bits_of(block), kIP);
+  Bits l(ip.begin(), ip.begin() + 32), r(ip.begin() + 32, ip.end());
+  for (int n = 0; n < 16; ++n) {
+    const Bits f = reference_f(r, keys[encrypt ? n : 15 - n]);
+    for (int i = 0; i < 32; ++i) l[i] ^= f[i];
+    std::swap(l, r);
+  }
+  Bits preoutput = r;  // R16 L16
+  preoutput.insert(preoutput.end(), l.begin(), l.end());
+  Bits out(64);
+  for (int i = 0; i < 64; ++i) out[kIP[i] - 1] = preoutput[i];  // FP = IP^-1
+  return bytes_of_bits(out);
+}
+
+std::uint32_t rotl(std::uint32_t x, int n) { return n == 0 ? x : (x << n) | (x >> (32 - n)); }
+
+// A half block in working form: half-block bit k at word bit k - 1.
+std::uint32_t working_word(const Bits& half) {
+  std::uint32_t w = 0;
+  for (int k = 0; k < 32; ++k) w |= std::uint32_t(half[k]) << k;
+  return w;
+}
+
+// Subkey group g (1..8) as a number whose least significant bit is the group's first bit.
+std::uint32_t group(const Bits& k, int g) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 6; ++i) v |= std::uint32_t(k[6 * (g - 1) + i]) << i;
+  return v;
+}
+
+// The record entry for subkey k in the index-ready layout.
+std::array<std::uint32_t, 2> index_ready(const Bits& k) {
+  const std::uint32_t first =
+      group(k, 1) << 2 | group(k, 3) << 10 | group(k, 5) << 18 | group(k, 7) << 26;
+  const std::uint32_t second =
+      rotl(group(k, 2) << 2 | group(k, 4) << 10 | group(k, 6) << 18 | group(k, 8) << 26, 4);
+  return {first, second};
+}
+
+TEST(DesTables, SpTableIsTheSboxesThroughP) {
+  for (int j = 0; j < 8; ++j) {
+    for (int x = 0; x < 64; ++x) {
+      const int b[6] = {x & 1, x >> 1 & 1, x >> 2 & 1, x >> 3 & 1, x >> 4 & 1, x >> 5 & 1};
+      Bits s(32, 0);
+      const Bits out = sbox(j, b);
+      for (int i = 0; i < 4; ++i) s[4 * j + i] = out[i];
+      const std::uint32_t expected = rotl(working_word(permute(s, kP)), 3);
+      ASSERT_EQ(des_sp_table[64 * j + x], expected) << "sub-table " << j << " entry " << x;
+    }
+  }
+}
+
+TEST(DesTables, KeyBitTableIsPc2) {
+  // Index bits of each sub-table: register bits with register bit 1 at 0.
+  const int index_bits[8][6] = {{0, 1, 2, 3, 4, 5},       {6, 7, 9, 10, 11, 12},
+                                {13, 14, 15, 16, 18, 19}, {20, 22, 23, 25, 26, 27},
+                                {0, 1, 2, 3, 4, 5},       {7, 8, 10, 11, 12, 13},
+                                {15, 16, 17, 18, 19, 20}, {21, 22, 23, 24, 26, 27}};
+  // Byte of s (groups 1-4) or t (groups 5-8) that holds each subkey group.
+  const int byte_of_group[8] = {0, 2, 1, 3, 0, 2, 1, 3};
+  for (int table = 0; table < 8; ++table) {
+    for (int y = 0; y < 64; ++y) {
+      std::uint32_t expected = 0;
+      for (int k = 0; k < 6; ++k) {
+        if (!(y >> k & 1)) continue;
+        const int register_bit = index_bits[table][k] + 1 + (table < 4 ? 0 : 28);
+        int fed = 0;
+        for (int i = 0; i < 48; ++i) {
+          if (kPC2[i] != register_bit) continue;
+          ++fed;
+          expected |= std::uint32_t{1} << (8 * byte_of_group[i / 6] + i % 6);
+        }
+        ASSERT_EQ(fed, 1) << "register bit " << register_bit << " feeds one subkey bit";
+      }
+      ASSERT_EQ(des_key_bit_table[64 * table + y], expected) << "sub-table " << table << " y " << y;
+    }
+  }
+}
+
+TEST(DesTables, ShiftFlagsAreTheLeftShiftSchedule) {
+  for (int n = 0; n < 16; ++n) EXPECT_EQ(des_shift_flags[n], kShifts[n] - 1) << "round " << n;
+}
+
+// The record's layout is a contract: every word is checked against the bit-level schedule.
+TEST(DesSchedule, RecordIsIndexReadyForTheWorkedExampleAndRandomKeys) {
+  Rng rng(0xDE5CEDu);
+  std::vector<Bytes> keys = {hex("133457799BBCDFF1"), hex("0123456789ABCDEF")};
+  for (int i = 0; i < 100; ++i) keys.push_back(rng.bytes(8));
+  for (const Bytes& key : keys) {
+    SCOPED_TRACE(cipherkit_test::to_hex(key));
+    DES_ks record;
+    des_make_schedule(key.data(), &record);
+    const std::vector<Bits> subkeys = reference_subkeys(key);
+    for (int n = 0; n < 16; ++n) {
+      const std::array<std::uint32_t, 2> expected = index_ready(subkeys[n]);
+      EXPECT_EQ(record.round_key[n][0], expected[0]) << "K" << n + 1 << " first word";
+      EXPECT_EQ(record.round_key[n][1], expected[1]) << "K" << n + 1 << " second word";
+    }
+  }
+  // The worked example's first subkey, written out: 000110 110000 001011 101111 111111 000111
+  // 000001 110010.
+  DES_ks record;
+  des_make_schedule(hex("133457799BBCDFF1").data(), &record);
+  EXPECT_EQ(record.round_key[0][0], 0x80FCD060u);
+  EXPECT_EQ(record.round_key[0][1], 0xCE0F40C4u);
+}
+
+TEST(DesBlock, MatchesTheBitLevelModel) {
+  CEncrypt object;
+  IEncrypt& cipher = object;
+  Rng rng(46);
+  for (int i = 0; i < 200; ++i) {
+    const Bytes key = rng.bytes(8), plain = rng.bytes(8);
+    SCOPED_TRACE(cipherkit_test::to_hex(key) + " " + cipherkit_test::to_hex(plain));
+    DES_ks record;
+    cipher.DES_set_key(key.data(), &record);
+    Block block = block_le(plain);
+    cipher.DES_encrypt1(block.bytes(), &record, 1);
+    EXPECT_EQ(bytes_le(block), reference_des(key, plain, true));
+    block = block_le(plain);
+    cipher.DES_encrypt1(block.bytes(), &record, 0);
+    EXPECT_EQ(bytes_le(block), reference_des(key, plain, false));
+  }
+}
+
+// des_rounds works on the working form: IP's output (word 0 = R0, word 1 = L0) in, the
+// preoutput (word 0 = L16, word 1 = R16) out, half-block bit k at word bit k - 1.
+TEST(DesBlock, RoundsPassWorksOnTheWorkingForm) {
+  Rng rng(47);
+  for (int i = 0; i < 50; ++i) {
+    const Bytes key = rng.bytes(8), plain = rng.bytes(8);
+    DES_ks record;
+    des_make_schedule(key.data(), &record);
+    const Bits ip = permute(bits_of(plain), kIP);
+    Block pair{{working_word(Bits(ip.begin() + 32, ip.end())),
+                working_word(Bits(ip.begin(), ip.begin() + 32))}};
+    des_rounds(pair.bytes(), &record, des_sp_table, 1);
+    // The expected preoutput is IP applied to the ciphertext.
+    const Bits out = permute(bits_of(reference_des(key, plain, true)), kIP);
+    EXPECT_EQ(pair.w[0], working_word(Bits(out.begin() + 32, out.end())));
+    EXPECT_EQ(pair.w[1], working_word(Bits(out.begin(), out.begin() + 32)));
+    des_rounds(pair.bytes(), &record, des_sp_table, 0);
+    EXPECT_EQ(pair.w[0], working_word(Bits(ip.begin() + 32, ip.end())));
+    EXPECT_EQ(pair.w[1], working_word(Bits(ip.begin(), ip.begin() + 32)));
+  }
+}
+
+}  // namespace

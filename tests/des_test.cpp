@@ -1,0 +1,219 @@
+// DES through IEncrypt: known answers of NIST SP 800-17, the direction flag, parity, weak keys,
+// the complement property, and what the operations may and may not touch in memory.
+#include "des/des.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "cipherkit.h"
+#include "support/test_support.h"
+
+namespace {
+
+using cipherkit_test::Block;
+using cipherkit_test::block_le;
+using cipherkit_test::Bytes;
+using cipherkit_test::bytes_le;
+using cipherkit_test::hex;
+using cipherkit_test::Rng;
+using cipherkit_test::to_hex;
+
+class Des : public ::testing::Test {
+ protected:
+  DES_ks schedule(const Bytes& key) {
+    DES_ks record;
+    cipher.DES_set_key(key.data(), &record);
+    return record;
+  }
+  Bytes crypt(const Bytes& key, const Bytes& in, int flag) {
+    DES_ks record = schedule(key);
+    Block block = block_le(in);
+    cipher.DES_encrypt1(block.bytes(), &record, flag);
+    return bytes_le(block);
+  }
+
+  CEncrypt object;
+  IEncrypt& cipher = object;
+};
+
+Bytes complement(Bytes b) {
+  for (auto& x : b) x = static_cast<unsigned char>(~x);
+  return b;
+}
+
+bool same_record(const DES_ks& a, const DES_ks& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(Des, KnownAnswersOfSp80017BothDirections) {
+  const auto rows = cipherkit_test::read_vectors("des_sp800_17.txt");
+  ASSERT_EQ(rows.size(), 235u);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.where);
+    ASSERT_EQ(row.fields.size(), 4u);
+    const Bytes key = hex(row.fields[1]), plain = hex(row.fields[2]),
+                cipher_text = hex(row.fields[3]);
+    EXPECT_EQ(to_hex(crypt(key, plain, 1)), row.fields[3]);
+    EXPECT_EQ(to_hex(crypt(key, cipher_text, 0)), row.fields[2]);
+  }
+}
+
+TEST_F(Des, EveryNonZeroFlagEncryptsAndZeroDecrypts) {
+  const Bytes key = hex("133457799BBCDFF1"), plain = hex("0123456789ABCDEF");
+  const Bytes expected = hex("85E813540F0AB405");  // the FIPS 46-3 worked example
+  for (int flag : {1, 2, -1, INT_MIN, INT_MAX}) {
+    SCOPED_TRACE(flag);
+    EXPECT_EQ(crypt(key, plain, flag), expected);
+  }
+  EXPECT_EQ(crypt(key, expected, 0), plain);
+}
+
+TEST_F(Des, ParityBitsDoNotReachTheRecord) {
+  Rng rng(1);
+  for (int i = 0; i < 50; ++i) {
+    Bytes key = rng.bytes(8);
+    const DES_ks reference = schedule(key);
+    const unsigned char parity = static_cast<unsigned char>(rng.next());
+    for (int j = 0; j < 8; ++j)
+      if (parity >> j & 1) key[j] ^= 1;
+    EXPECT_TRUE(same_record(schedule(key), reference)) << to_hex(key);
+  }
+}
+
+TEST_F(Des, AllZeroKeyBitsGiveAnAllZeroRecord) {
+  for (const char* key : {"0000000000000000", "0101010101010101"}) {
+    const DES_ks record = schedule(hex(key));
+    for (int n = 0; n < 16; ++n) {
+      EXPECT_EQ(record.round_key[n][0], 0u) << key << " entry " << n;
+      EXPECT_EQ(record.round_key[n][1], 0u) << key << " entry " << n;
+    }
+  }
+}
+
+TEST_F(Des, WeakKeysAreInvolutionsAndSemiWeakPairsInvertEachOther) {
+  Rng rng(2);
+  const char* weak[] = {"0101010101010101", "FEFEFEFEFEFEFEFE", "E0E0E0E0F1F1F1F1",
+                        "1F1F1F1F0E0E0E0E"};
+  const char* semi_weak[][2] = {
+      {"01FE01FE01FE01FE", "FE01FE01FE01FE01"}, {"1FE01FE00EF10EF1", "E01FE01FF10EF10E"},
+      {"01E001E001F101F1", "E001E001F101F101"}, {"1FFE1FFE0EFE0EFE", "FE1FFE1FFE0EFE0E"},
+      {"011F011F010E010E", "1F011F010E010E01"}, {"E0FEE0FEF1FEF1FE", "FEE0FEE0FEF1FEF1"}};
+  for (int i = 0; i < 20; ++i) {
+    const Bytes plain = rng.bytes(8);
+    for (const char* key : weak) {
+      EXPECT_EQ(crypt(hex(key), crypt(hex(key), plain, 1), 1), plain) << key;
+    }
+    for (const auto& pair : semi_weak) {
+      EXPECT_EQ(crypt(hex(pair[1]), crypt(hex(pair[0]), plain, 1), 1), plain) << pair[0];
+      EXPECT_EQ(crypt(hex(pair[0]), crypt(hex(pair[1]), plain, 1), 1), plain) << pair[1];
+    }
+  }
+}
+
+TEST_F(Des, ComplementingKeyAndPlaintextComplementsTheCiphertext) {
+  Rng rng(3);
+  for (int i = 0; i < 100; ++i) {
+    const Bytes key = rng.bytes(8), plain = rng.bytes(8);
+    EXPECT_EQ(crypt(complement(key), complement(plain), 1), complement(crypt(key, plain, 1)))
+        << to_hex(key) << " " << to_hex(plain);
+  }
+}
+
+// A record at an odd address, between guard bytes, whatever the memory held before.
+TEST_F(Des, ScheduleWritesAllThirtyTwoWordsAndNothingBeside) {
+  const Bytes key = hex("0123456789ABCDEF");
+  const DES_ks reference = schedule(key);
+  for (unsigned char fill : {0x00, 0xFF, 0xA5}) {
+    for (std::size_t offset : {0, 1, 3}) {
+      std::vector<unsigned char> memory(16 + offset + sizeof(DES_ks) + 16, fill);
+      unsigned char* at = memory.data() + 16 + offset;
+      cipher.DES_set_key(key.data(), reinterpret_cast<DES_ks*>(at));
+      EXPECT_EQ(std::memcmp(at, &reference, sizeof reference), 0)
+          << "fill " << int(fill) << " offset " << offset;
+      for (std::size_t i = 0; i < memory.size(); ++i) {
+        if (memory.data() + i >= at && memory.data() + i < at + sizeof(DES_ks)) continue;
+        ASSERT_EQ(memory[i], fill) << "byte " << i << " outside the record was written";
+      }
+    }
+  }
+}
+
+TEST_F(Des, BlocksAndRecordsAtAnyAddress) {
+  Rng rng(4);
+  const Bytes key = rng.bytes(8), plain = rng.bytes(8);
+  const Bytes expected = crypt(key, plain, 1);
+  for (std::size_t offset = 0; offset < 8; ++offset) {
+    SCOPED_TRACE(offset);
+    // Block and record share one buffer, each at an odd or even offset, with guards around.
+    std::vector<unsigned char> memory(8 + offset + 8 + 8 + offset + sizeof(DES_ks) + 8, 0x5C);
+    unsigned char* block = memory.data() + 8 + offset;
+    unsigned char* record = block + 8 + 8 + offset;
+    cipher.DES_set_key(key.data(), reinterpret_cast<DES_ks*>(record));
+    const Block as_words = block_le(plain);
+    std::memcpy(block, &as_words, 8);
+    cipher.DES_encrypt1(block, reinterpret_cast<DES_ks*>(record), 1);
+    Block out;
+    std::memcpy(&out, block, 8);
+    EXPECT_EQ(bytes_le(out), expected);
+    cipher.DES_encrypt1(block, reinterpret_cast<DES_ks*>(record), 0);
+    std::memcpy(&out, block, 8);
+    EXPECT_EQ(bytes_le(out), plain);
+    for (std::size_t i = 0; i < memory.size(); ++i) {
+      const unsigned char* p = memory.data() + i;
+      if ((p >= block && p < block + 8) || (p >= record && p < record + sizeof(DES_ks))) continue;
+      ASSERT_EQ(memory[i], 0x5C) << "byte " << i << " outside block and record was written";
+    }
+  }
+}
+
+TEST_F(Des, BlockCallsLeaveTheRecordAndTheSpTableUnchanged) {
+  std::vector<std::uint32_t> table(des_sp_table, des_sp_table + 512);
+  Rng rng(5);
+  DES_ks record = schedule(rng.bytes(8));
+  const DES_ks before = record;
+  Block block = block_le(rng.bytes(8));
+  for (int i = 0; i < 10; ++i) {
+    cipher.DES_encrypt1(block.bytes(), &record, i % 2);
+    cipher.DES_encrypt3(block.bytes(), &record, &record, &record);
+    cipher.DES_decrypt3(block.bytes(), &record, &record, &record);
+  }
+  EXPECT_TRUE(same_record(record, before));
+  EXPECT_TRUE(std::equal(table.begin(), table.end(), des_sp_table));
+}
+
+TEST_F(Des, CopiesAndAssignmentsGiveTheSameResults) {
+  CEncrypt copy(object);
+  CEncrypt assigned;
+  assigned = object;
+  Rng rng(6);
+  for (int i = 0; i < 10; ++i) {
+    const Bytes k1 = rng.bytes(8), k2 = rng.bytes(8), k3 = rng.bytes(8), plain = rng.bytes(8);
+    std::vector<Bytes> results;
+    for (CEncrypt* o : {&object, &copy, &assigned}) {
+      IEncrypt& c = *o;
+      DES_ks a, b, d;
+      c.DES_set_key(k1.data(), &a);
+      c.DES_set_key(k2.data(), &b);
+      c.DES_set_key(k3.data(), &d);
+      Block block = block_le(plain);
+      c.DES_encrypt1(block.bytes(), &a, 1);
+      Bytes r = bytes_le(block);
+      c.DES_encrypt1(block.bytes(), &a, 0);
+      c.DES_encrypt3(block.bytes(), &a, &b, &d);
+      Bytes r3 = bytes_le(block);
+      c.DES_decrypt3(block.bytes(), &a, &b, &d);
+      r.insert(r.end(), r3.begin(), r3.end());
+      Bytes back = bytes_le(block);
+      r.insert(r.end(), back.begin(), back.end());
+      r.insert(r.end(), reinterpret_cast<unsigned char*>(&a),
+               reinterpret_cast<unsigned char*>(&a) + sizeof a);
+      results.push_back(r);
+    }
+    EXPECT_EQ(results[1], results[0]);
+    EXPECT_EQ(results[2], results[0]);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// Triple DES (EDE) through IEncrypt: the NIST SP 800-67 example and the keying options, its
+// equality with three single-DES calls, and its memory behaviour.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "cipherkit.h"
+#include "des/des.h"
+#include "support/test_support.h"
+
+namespace {
+
+using cipherkit_test::Block;
+using cipherkit_test::block_le;
+using cipherkit_test::Bytes;
+using cipherkit_test::bytes_le;
+using cipherkit_test::hex;
+using cipherkit_test::Rng;
+using cipherkit_test::to_hex;
+
+class Tdes : public ::testing::Test {
+ protected:
+  DES_ks schedule(const Bytes& key) {
+    DES_ks record;
+    cipher.DES_set_key(key.data(), &record);
+    return record;
+  }
+  // E_K3(D_K2(E_K1(x))) or its inverse, by three single-DES calls.
+  Bytes by_single_des(Bytes in, DES_ks* k1, DES_ks* k2, DES_ks* k3, bool encrypt) {
+    Block block = block_le(in);
+    if (encrypt) {
+      cipher.DES_encrypt1(block.bytes(), k1, 1);
+      cipher.DES_encrypt1(block.bytes(), k2, 0);
+      cipher.DES_encrypt1(block.bytes(), k3, 1);
+    } else {
+      cipher.DES_encrypt1(block.bytes(), k3, 0);
+      cipher.DES_encrypt1(block.bytes(), k2, 1);
+      cipher.DES_encrypt1(block.bytes(), k1, 0);
+    }
+    return bytes_le(block);
+  }
+  Bytes ede(const Bytes& in, DES_ks* k1, DES_ks* k2, DES_ks* k3, bool encrypt) {
+    Block block = block_le(in);
+    if (encrypt)
+      cipher.DES_encrypt3(block.bytes(), k1, k2, k3);
+    else
+      cipher.DES_decrypt3(block.bytes(), k1, k2, k3);
+    return bytes_le(block);
+  }
+
+  CEncrypt object;
+  IEncrypt& cipher = object;
+};
+
+// The published three-key example, and the two-key, one-key and mixed forms, block by block.
+TEST_F(Tdes, KnownAnswersOfSp80067AndTheKeyingOptions) {
+  const auto rows = cipherkit_test::read_vectors("tdes_sp800_67.txt");
+  ASSERT_EQ(rows.size(), 15u);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.where);
+    ASSERT_EQ(row.fields.size(), 6u);
+    DES_ks k1 = schedule(hex(row.fields[1])), k2 = schedule(hex(row.fields[2])),
+           k3 = schedule(hex(row.fields[3]));
+    EXPECT_EQ(to_hex(ede(hex(row.fields[4]), &k1, &k2, &k3, true)), row.fields[5]);
+    EXPECT_EQ(to_hex(ede(hex(row.fields[5]), &k1, &k2, &k3, false)), row.fields[4]);
+  }
+}
+
+TEST_F(Tdes, EqualsThreeSingleDesCallsForAnyRecords) {
+  Rng rng(7);
+  for (int i = 0; i < 200; ++i) {
+    DES_ks k1 = schedule(rng.bytes(8)), k2 = schedule(rng.bytes(8)), k3 = schedule(rng.bytes(8));
+    const Bytes plain = rng.bytes(8);
+    const Bytes encrypted = ede(plain, &k1, &k2, &k3, true);
+    EXPECT_EQ(encrypted, by_single_des(plain, &k1, &k2, &k3, true));
+    EXPECT_EQ(ede(plain, &k1, &k2, &k3, false), by_single_des(plain, &k1, &k2, &k3, false));
+    EXPECT_EQ(ede(encrypted, &k1, &k2, &k3, false), plain);
+    // Keying option 2 (K3 = K1) and its inverse.
+    const Bytes two_key = ede(plain, &k1, &k2, &k1, true);
+    EXPECT_EQ(two_key, by_single_des(plain, &k1, &k2, &k1, true));
+    EXPECT_EQ(ede(two_key, &k1, &k2, &k1, false), plain);
+  }
+}
+
+TEST_F(Tdes, OneRecordInAllThreePlacesIsSingleDes) {
+  Rng rng(8);
+  for (int i = 0; i < 50; ++i) {
+    DES_ks k = schedule(rng.bytes(8));
+    const Bytes plain = rng.bytes(8);
+    Block single = block_le(plain);
+    cipher.DES_encrypt1(single.bytes(), &k, 1);
+    EXPECT_EQ(ede(plain, &k, &k, &k, true), bytes_le(single));
+    single = block_le(plain);
+    cipher.DES_encrypt1(single.bytes(), &k, 0);
+    EXPECT_EQ(ede(plain, &k, &k, &k, false), bytes_le(single));
+  }
+}
+
+TEST_F(Tdes, BlocksAtAnyAddressAndRecordsUnchanged) {
+  Rng rng(9);
+  DES_ks k1 = schedule(rng.bytes(8)), k2 = schedule(rng.bytes(8));
+  const DES_ks k1_before = k1, k2_before = k2;
+  const std::vector<std::uint32_t> table(des_sp_table, des_sp_table + 512);
+  const Bytes plain = rng.bytes(8);
+  const Bytes expected = ede(plain, &k1, &k2, &k1, true);
+  for (std::size_t offset = 0; offset < 8; ++offset) {
+    SCOPED_TRACE(offset);
+    std::vector<unsigned char> memory(8 + offset + 8 + 8, 0xC3);
+    unsigned char* block = memory.data() + 8 + offset;
+    const Block words = block_le(plain);
+    std::memcpy(block, &words, 8);
+    cipher.DES_encrypt3(block, &k1, &k2, &k1);
+    Block out;
+    std::memcpy(&out, block, 8);
+    EXPECT_EQ(bytes_le(out), expected);
+    cipher.DES_decrypt3(block, &k1, &k2, &k1);
+    std::memcpy(&out, block, 8);
+    EXPECT_EQ(bytes_le(out), plain);
+    for (std::size_t i = 0; i < memory.size(); ++i) {
+      if (memory.data() + i >= block && memory.data() + i < block + 8) continue;
+      ASSERT_EQ(memory[i], 0xC3) << "byte " << i << " outside the block was written";
+    }
+  }
+  // One record in two places, and another in the third: only read.
+  EXPECT_EQ(std::memcmp(&k1, &k1_before, sizeof k1), 0);
+  EXPECT_EQ(std::memcmp(&k2, &k2_before, sizeof k2), 0);
+  EXPECT_TRUE(std::equal(table.begin(), table.end(), des_sp_table));
+}
+
+}  // namespace
