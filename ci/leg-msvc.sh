@@ -30,6 +30,9 @@ cmake --build "$build" -j"$JOBS"
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix"
 ls "$prefix"/bin/cipherkit.dll "$prefix"/lib/cipherkit.lib
+# The export table, for the log; ctest checks it against tests/msvc/abi/expected-exports.txt.
+objdump=$(command -v llvm-objdump-14 || command -v llvm-objdump)
+"$objdump" -p "$prefix/bin/cipherkit.dll" | sed -n '/^Export Table:/,/^$/p'
 
 # MSVC-ABI programs and probe DLLs, against the installed DLL.
 rm -rf "$abi"
