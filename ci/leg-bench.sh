@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Leg "bench": builds the benchmark against every peer and runs it once briefly (bench/smoke.sh).
+# It checks that every library gives the published answers and that every row runs; it asserts
+# no timing.
+CI_LEG=bench
+source "$(dirname "$0")/common.sh"
+ci_need g++ cmake libbenchmark-dev
+ci_need_peers
+bash bench/smoke.sh "$CI_BUILD/bench"
