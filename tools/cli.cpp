@@ -38,16 +38,16 @@ ParsedArgs parse_args(const std::string& command, const std::vector<std::string>
       const OptionSpec* match = nullptr;
       std::string candidates;
       int matches = 0;
-      for (const OptionSpec& spec : specs) {
-        if (name == spec.long_name) {
-          match = &spec;
+      for (const OptionSpec& known : specs) {
+        if (name == known.long_name) {
+          match = &known;
           matches = 1;
           break;
         }
-        if (std::strncmp(spec.long_name, name.c_str(), name.size()) == 0) {
-          match = &spec;
+        if (std::strncmp(known.long_name, name.c_str(), name.size()) == 0) {
+          match = &known;
           ++matches;
-          candidates += std::string(candidates.empty() ? "" : ", ") + "--" + spec.long_name;
+          candidates += std::string(candidates.empty() ? "" : ", ") + "--" + known.long_name;
         }
       }
       if (matches == 0) {
@@ -77,8 +77,8 @@ ParsedArgs parse_args(const std::string& command, const std::vector<std::string>
     if (arg.size() > 1 && arg[0] == '-') {
       for (std::size_t k = 1; k < arg.size(); ++k) {
         const OptionSpec* match = nullptr;
-        for (const OptionSpec& spec : specs) {
-          if (spec.short_name != 0 && spec.short_name == arg[k]) match = &spec;
+        for (const OptionSpec& known : specs) {
+          if (known.short_name != 0 && known.short_name == arg[k]) match = &known;
         }
         if (match == nullptr) {
           throw UsageError(command + ": unknown option '-" + std::string(1, arg[k]) + "'" +
