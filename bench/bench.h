@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vectors.h"
@@ -48,6 +49,16 @@ struct Library {
   bool (*md5_file_hex)(const char* path, char out[33]) = nullptr;
   std::string file_method;  // how md5_file_hex reads the file, for the table's notes
 };
+
+// A library with its id, its column heading and its checks; the rest is filled in by the
+// adapter.
+inline Library make_library(std::string id, std::string label, void (*verify)(Checks&)) {
+  Library lib;
+  lib.id = std::move(id);
+  lib.label = std::move(label);
+  lib.verify = verify;
+  return lib;
+}
 
 // Encrypts the vector's plaintext in place with enc(block), compares, decrypts it back with
 // dec(block) and compares again. Blocks are in the standard's byte form.

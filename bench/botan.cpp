@@ -10,15 +10,14 @@
 
 #include <memory>
 
-#include "bench.h"
-#include "ops_shared.h"
+#include "adapter.h"
 
 namespace bench {
 namespace {
 
 using namespace cipherkit_ops;
 
-struct State {
+struct State : RowData {
   std::unique_ptr<Botan::BlockCipher> des = Botan::BlockCipher::create_or_throw("DES");
   std::unique_ptr<Botan::BlockCipher> des3 = Botan::BlockCipher::create_or_throw("TripleDES");
   std::unique_ptr<Botan::BlockCipher> idea = Botan::BlockCipher::create_or_throw("IDEA");
@@ -27,18 +26,12 @@ struct State {
   std::unique_ptr<Botan::BlockCipher> idea_k = Botan::BlockCipher::create_or_throw("IDEA");
   std::unique_ptr<Botan::HashFunction> md5 = Botan::HashFunction::create_or_throw("MD5");
   unsigned char des3_key[24];
-  alignas(64) unsigned char buffer[kBufferBytes];
-  alignas(64) unsigned char chain[8];
-  alignas(64) unsigned char message[1024 * 1024];
 
   State() {
-    for (int k = 0; k < 3; ++k) std::memcpy(des3_key + 8 * k, kDes3Keys[k], 8);
+    des3_key_bytes(des3_key);
     des->set_key(kDesKey, 8);
     des3->set_key(des3_key, 24);
     idea->set_key(kIdeaKey, 16);
-    fill_pattern(buffer, kBufferBytes, 1);
-    fill_pattern(chain, 8, 2);
-    fill_pattern(message, sizeof message, 3);
   }
 };
 
@@ -98,16 +91,6 @@ bool md5_hex(const unsigned char* data, std::size_t n, char out[33]) {
   return true;
 }
 
-template <std::size_t n>
-std::uint64_t md5_row(std::size_t calls) {
-  State& s = state();
-  char text[33];
-  return repeated(calls, [&] {
-    md5_hex(s.message, n, text);
-    return static_cast<unsigned char>(text[0]);
-  });
-}
-
 bool md5_file_hex(const char* path, char out[33]) {
   try {
     Botan::DataSource_Stream source(path, true);
@@ -140,43 +123,22 @@ void verify(Checks& checks) {
   pair("des key schedule", kDesVector, *s.des_k);
   pair("3des key schedule", kDes3Vector, *s.des3_k);
   pair("idea key schedules", kIdeaVector, *s.idea_k);
-  for (const DigestVector& v : kMd5Vectors) {
-    char text[33];
-    md5_hex(reinterpret_cast<const unsigned char*>(v.message), std::strlen(v.message), text);
-    checks.text(std::string("md5 of \"") + v.message + "\"", text, v.hex);
-  }
+  check_md5(checks, md5_hex);
 }
 
 }  // namespace
 
 Library botan_library() {
-  Library lib;
-  lib.id = "botan";
-  lib.label = "Botan " + std::to_string(Botan::version_major()) + "." +
-              std::to_string(Botan::version_minor()) + "." + std::to_string(Botan::version_patch());
-  lib.verify = verify;
-  lib.rows = {
-      {"des key schedule", des_key},
-      {"des encrypt, 4 KiB of blocks", des_e_buffer},
-      {"des encrypt, chained", des_e_chained},
-      {"des decrypt, 4 KiB of blocks", des_d_buffer},
-      {"des decrypt, chained", des_d_chained},
-      {"3des key schedule, three keys", des3_key},
-      {"3des encrypt, 4 KiB of blocks", des3_e_buffer},
-      {"3des encrypt, chained", des3_e_chained},
-      {"3des decrypt, 4 KiB of blocks", des3_d_buffer},
-      {"3des decrypt, chained", des3_d_chained},
-      // One set_key makes both IDEA schedules, so it stands in both key-schedule rows.
-      {"idea encryption key schedule", idea_key},
-      {"idea decryption key schedule", idea_key},
-      {"idea encrypt, 4 KiB of blocks", idea_e_buffer},
-      {"idea encrypt, chained", idea_e_chained},
-      {"idea decrypt, 4 KiB of blocks", idea_d_buffer},
-      {"idea decrypt, chained", idea_d_chained},
-      {"md5 64 B", md5_row<kDigestSizes[0]>},
-      {"md5 1 KiB", md5_row<kDigestSizes[1]>},
-      {"md5 1 MiB", md5_row<kDigestSizes[2]>},
-  };
+  Library lib = make_library("botan",
+                             "Botan " + std::to_string(Botan::version_major()) + "." +
+                                 std::to_string(Botan::version_minor()) + "." +
+                                 std::to_string(Botan::version_patch()),
+                             verify);
+  add_cipher_rows(lib.rows, kDesRows, des_key, CIPHERKIT_BENCH_BLOCKS(des));
+  add_cipher_rows(lib.rows, kDes3Rows, des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
+  // One set_key makes both IDEA schedules, so it stands in both key-schedule rows.
+  add_cipher_rows(lib.rows, kIdeaRows, idea_key, CIPHERKIT_BENCH_BLOCKS(idea), idea_key);
+  add_md5_rows<state, md5_hex>(lib.rows);
   lib.md5_hex = md5_hex;
   lib.md5_file_hex = md5_file_hex;
   lib.file_method = "Pipe(Hash_Filter, Hex_Encoder) from DataSource_Stream";

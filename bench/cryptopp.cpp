@@ -11,8 +11,7 @@
 #include <cryptopp/md5.h>
 #include <cryptopp/rc5.h>
 
-#include "bench.h"
-#include "ops_shared.h"
+#include "adapter.h"
 
 namespace bench {
 namespace {
@@ -20,7 +19,7 @@ namespace {
 using namespace cipherkit_ops;
 namespace cp = CryptoPP;
 
-struct State {
+struct State : RowData {
   cp::DES::Encryption des_e;
   cp::DES::Decryption des_d;
   cp::DES_EDE3::Encryption des3_e;
@@ -40,12 +39,9 @@ struct State {
   cp::CAST128::Encryption cast_k;
   cp::Weak::MD5 md5;
   unsigned char des3_key[24];
-  alignas(64) unsigned char buffer[kBufferBytes];
-  alignas(64) unsigned char chain[8];
-  alignas(64) unsigned char message[1024 * 1024];
 
   State() {
-    for (int k = 0; k < 3; ++k) std::memcpy(des3_key + 8 * k, kDes3Keys[k], 8);
+    des3_key_bytes(des3_key);
     des_e.SetKey(kDesKey, 8);
     des_d.SetKey(kDesKey, 8);
     des3_e.SetKey(des3_key, 24);
@@ -56,9 +52,6 @@ struct State {
     idea_d.SetKey(kIdeaKey, 16);
     cast_e.SetKey(kCastKey, 8);
     cast_d.SetKey(kCastKey, 8);
-    fill_pattern(buffer, kBufferBytes, 1);
-    fill_pattern(chain, 8, 2);
-    fill_pattern(message, sizeof message, 3);
   }
 };
 
@@ -138,16 +131,6 @@ bool md5_hex(const unsigned char* data, std::size_t n, char out[33]) {
   return true;
 }
 
-template <std::size_t n>
-std::uint64_t md5_row(std::size_t calls) {
-  State& s = state();
-  char text[33];
-  return repeated(calls, [&] {
-    md5_hex(s.message, n, text);
-    return static_cast<unsigned char>(text[0]);
-  });
-}
-
 bool md5_file_hex(const char* path, char out[33]) {
   try {
     cp::Weak::MD5 md5;
@@ -188,53 +171,23 @@ void verify(Checks& checks) {
   pair("rc5 key schedule", kRc5Vector, s.rc5_k, s.rc5_d);
   pair("idea key schedules", kIdeaVector, s.idea_ek, s.idea_dk);
   pair("cast key schedule", kCastVector, s.cast_k, s.cast_d);
-  for (const DigestVector& v : kMd5Vectors) {
-    char text[33];
-    md5_hex(reinterpret_cast<const unsigned char*>(v.message), std::strlen(v.message), text);
-    checks.text(std::string("md5 of \"") + v.message + "\"", text, v.hex);
-  }
+  check_md5(checks, md5_hex);
 }
 
 }  // namespace
 
 Library cryptopp_library() {
-  Library lib;
-  lib.id = "cryptopp";
   const int v = cp::LibraryVersion();
-  lib.label = "Crypto++ " + std::to_string(v / 100) + "." + std::to_string(v / 10 % 10) + "." +
-              std::to_string(v % 10);
-  lib.verify = verify;
-  lib.rows = {
-      {"des key schedule", des_key},
-      {"des encrypt, 4 KiB of blocks", des_e_buffer},
-      {"des encrypt, chained", des_e_chained},
-      {"des decrypt, 4 KiB of blocks", des_d_buffer},
-      {"des decrypt, chained", des_d_chained},
-      {"3des key schedule, three keys", des3_key},
-      {"3des encrypt, 4 KiB of blocks", des3_e_buffer},
-      {"3des encrypt, chained", des3_e_chained},
-      {"3des decrypt, 4 KiB of blocks", des3_d_buffer},
-      {"3des decrypt, chained", des3_d_chained},
-      {"rc5 key schedule", rc5_key},
-      {"rc5 encrypt, 4 KiB of blocks", rc5_e_buffer},
-      {"rc5 encrypt, chained", rc5_e_chained},
-      {"rc5 decrypt, 4 KiB of blocks", rc5_d_buffer},
-      {"rc5 decrypt, chained", rc5_d_chained},
-      {"idea encryption key schedule", idea_ekey},
-      {"idea decryption key schedule", idea_dkey},
-      {"idea encrypt, 4 KiB of blocks", idea_e_buffer},
-      {"idea encrypt, chained", idea_e_chained},
-      {"idea decrypt, 4 KiB of blocks", idea_d_buffer},
-      {"idea decrypt, chained", idea_d_chained},
-      {"cast key schedule", cast_key},
-      {"cast encrypt, 4 KiB of blocks", cast_e_buffer},
-      {"cast encrypt, chained", cast_e_chained},
-      {"cast decrypt, 4 KiB of blocks", cast_d_buffer},
-      {"cast decrypt, chained", cast_d_chained},
-      {"md5 64 B", md5_row<kDigestSizes[0]>},
-      {"md5 1 KiB", md5_row<kDigestSizes[1]>},
-      {"md5 1 MiB", md5_row<kDigestSizes[2]>},
-  };
+  Library lib = make_library("cryptopp",
+                             "Crypto++ " + std::to_string(v / 100) + "." +
+                                 std::to_string(v / 10 % 10) + "." + std::to_string(v % 10),
+                             verify);
+  add_cipher_rows(lib.rows, kDesRows, des_key, CIPHERKIT_BENCH_BLOCKS(des));
+  add_cipher_rows(lib.rows, kDes3Rows, des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
+  add_cipher_rows(lib.rows, kRc5Rows, rc5_key, CIPHERKIT_BENCH_BLOCKS(rc5));
+  add_cipher_rows(lib.rows, kIdeaRows, idea_ekey, CIPHERKIT_BENCH_BLOCKS(idea), idea_dkey);
+  add_cipher_rows(lib.rows, kCastRows, cast_key, CIPHERKIT_BENCH_BLOCKS(cast));
+  add_md5_rows<state, md5_hex>(lib.rows);
   lib.md5_hex = md5_hex;
   lib.md5_file_hex = md5_file_hex;
   lib.file_method = "FileSource + HashFilter";

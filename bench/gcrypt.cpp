@@ -4,11 +4,9 @@
 // decryption-schedule row. No file reading of its own: its file row is an fread loop.
 #include <gcrypt.h>
 
-#include <cstdio>
 #include <stdexcept>
 
-#include "bench.h"
-#include "ops_shared.h"
+#include "adapter.h"
 
 namespace bench {
 namespace {
@@ -23,16 +21,13 @@ gcry_cipher_hd_t open_cipher(int algorithm, const unsigned char* key, std::size_
   return h;
 }
 
-struct State {
+struct State : RowData {
   unsigned char des3_key[24];
   gcry_cipher_hd_t des, des3, idea, des_k, des3_k, idea_k;
   gcry_md_hd_t md5 = nullptr;
-  alignas(64) unsigned char buffer[kBufferBytes];
-  alignas(64) unsigned char chain[8];
-  alignas(64) unsigned char message[1024 * 1024];
 
   State() {
-    for (int k = 0; k < 3; ++k) std::memcpy(des3_key + 8 * k, kDes3Keys[k], 8);
+    des3_key_bytes(des3_key);
     des = open_cipher(GCRY_CIPHER_DES, kDesKey, 8);
     des3 = open_cipher(GCRY_CIPHER_3DES, des3_key, 24);
     idea = open_cipher(GCRY_CIPHER_IDEA, kIdeaKey, 16);
@@ -40,9 +35,6 @@ struct State {
     des3_k = open_cipher(GCRY_CIPHER_3DES, des3_key, 24);
     idea_k = open_cipher(GCRY_CIPHER_IDEA, kIdeaKey, 16);
     if (gcry_md_open(&md5, GCRY_MD_MD5, 0) != 0) throw std::runtime_error("gcry_md_open failed");
-    fill_pattern(buffer, kBufferBytes, 1);
-    fill_pattern(chain, 8, 2);
-    fill_pattern(message, sizeof message, 3);
   }
 };
 
@@ -96,26 +88,11 @@ bool md5_hex(const unsigned char* data, std::size_t n, char out[33]) {
   return true;
 }
 
-template <std::size_t n>
-std::uint64_t md5_row(std::size_t calls) {
-  State& s = state();
-  char text[33];
-  return repeated(calls, [&] {
-    md5_hex(s.message, n, text);
-    return static_cast<unsigned char>(text[0]);
-  });
-}
-
 bool md5_file_hex(const char* path, char out[33]) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  static unsigned char chunk[64 * 1024];
   gcry_md_hd_t h = state().md5;
   gcry_md_reset(h);
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) != 0) gcry_md_write(h, chunk, got);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
+  const bool ok = fread_chunks(
+      path, [&](const unsigned char* data, std::size_t n) { gcry_md_write(h, data, n); });
   if (ok) digest_to_hex(gcry_md_read(h, GCRY_MD_MD5), out);
   return ok;
 }
@@ -134,40 +111,18 @@ void verify(Checks& checks) {
   pair("des key schedule", kDesVector, s.des_k);
   pair("3des key schedule", kDes3Vector, s.des3_k);
   pair("idea key schedule", kIdeaVector, s.idea_k);
-  for (const DigestVector& v : kMd5Vectors) {
-    char text[33];
-    md5_hex(reinterpret_cast<const unsigned char*>(v.message), std::strlen(v.message), text);
-    checks.text(std::string("md5 of \"") + v.message + "\"", text, v.hex);
-  }
+  check_md5(checks, md5_hex);
 }
 
 }  // namespace
 
 Library gcrypt_library() {
-  Library lib;
-  lib.id = "gcrypt";
-  lib.label = std::string("libgcrypt ") + gcry_check_version(nullptr);
-  lib.verify = verify;
-  lib.rows = {
-      {"des key schedule", des_key},
-      {"des encrypt, 4 KiB of blocks", des_e_buffer},
-      {"des encrypt, chained", des_e_chained},
-      {"des decrypt, 4 KiB of blocks", des_d_buffer},
-      {"des decrypt, chained", des_d_chained},
-      {"3des key schedule, three keys", des3_key},
-      {"3des encrypt, 4 KiB of blocks", des3_e_buffer},
-      {"3des encrypt, chained", des3_e_chained},
-      {"3des decrypt, 4 KiB of blocks", des3_d_buffer},
-      {"3des decrypt, chained", des3_d_chained},
-      {"idea encryption key schedule", idea_key},
-      {"idea encrypt, 4 KiB of blocks", idea_e_buffer},
-      {"idea encrypt, chained", idea_e_chained},
-      {"idea decrypt, 4 KiB of blocks", idea_d_buffer},
-      {"idea decrypt, chained", idea_d_chained},
-      {"md5 64 B", md5_row<kDigestSizes[0]>},
-      {"md5 1 KiB", md5_row<kDigestSizes[1]>},
-      {"md5 1 MiB", md5_row<kDigestSizes[2]>},
-  };
+  Library lib =
+      make_library("gcrypt", std::string("libgcrypt ") + gcry_check_version(nullptr), verify);
+  add_cipher_rows(lib.rows, kDesRows, des_key, CIPHERKIT_BENCH_BLOCKS(des));
+  add_cipher_rows(lib.rows, kDes3Rows, des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
+  add_cipher_rows(lib.rows, kIdeaRows, idea_key, CIPHERKIT_BENCH_BLOCKS(idea));
+  add_md5_rows<state, md5_hex>(lib.rows);
   lib.md5_hex = md5_hex;
   lib.md5_file_hex = md5_file_hex;
   lib.file_method = "fread of 64 KiB + gcry_md_write";

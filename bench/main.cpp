@@ -137,23 +137,9 @@ bool starts_with(const std::string& s, const char* prefix, std::string* rest) {
 
 std::vector<Library> all_libraries() {
   std::vector<Library> libs;
-  libs.push_back(ours_library());
-#ifdef CIPHERKIT_HAVE_CRYPTOPP
-  libs.push_back(cryptopp_library());
-#endif
-#ifdef CIPHERKIT_HAVE_BOTAN
-  libs.push_back(botan_library());
-#endif
-#ifdef CIPHERKIT_HAVE_NETTLE
-  libs.push_back(nettle_library());
-#endif
-#ifdef CIPHERKIT_HAVE_GCRYPT
-  libs.push_back(gcrypt_library());
-#endif
-#ifdef CIPHERKIT_HAVE_TOMCRYPT
-  libs.push_back(tomcrypt_library());
-#endif
-  libs.push_back(md5sum_library());
+  // Ours first, then the peers that were built in, then md5sum: the table's columns.
+  for (Library (*make)() : {ours_library, CIPHERKIT_BENCH_PEER_LIBRARIES md5sum_library})
+    libs.push_back(make());
   return libs;
 }
 

@@ -65,10 +65,7 @@ void verify(Checks& checks) {
 }  // namespace
 
 Library md5sum_library() {
-  Library lib;
-  lib.id = "md5sum";
-  lib.label = "md5sum";
-  lib.verify = verify;
+  Library lib = make_library("md5sum", "md5sum", verify);
   lib.md5_file_hex = md5_file_hex;
   lib.file_method = "coreutils md5sum, one process per file";
   return lib;

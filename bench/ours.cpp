@@ -103,10 +103,7 @@ bool md5_file_hex(const char* path, char out[33]) {
 }  // namespace
 
 Library ours_library() {
-  Library lib;
-  lib.id = "ours";
-  lib.label = "cipherkit";
-  lib.verify = verify;
+  Library lib = make_library("ours", "cipherkit", verify);
   for (std::size_t i = 0; i < operation_count(); ++i) {
     lib.rows.push_back({operation(i).name, operation(i).run});
   }

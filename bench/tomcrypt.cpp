@@ -4,33 +4,26 @@
 
 #include <stdexcept>
 
-#include "bench.h"
-#include "ops_shared.h"
+#include "adapter.h"
 
 namespace bench {
 namespace {
 
 using namespace cipherkit_ops;
 
-struct State {
+struct State : RowData {
   unsigned char des3_key[24];
   symmetric_key des, des3, rc5, cast, des_k, des3_k, rc5_k, cast_k;
   int md5_index = -1;
-  alignas(64) unsigned char buffer[kBufferBytes];
-  alignas(64) unsigned char chain[8];
-  alignas(64) unsigned char message[1024 * 1024];
 
   State() {
-    for (int k = 0; k < 3; ++k) std::memcpy(des3_key + 8 * k, kDes3Keys[k], 8);
+    des3_key_bytes(des3_key);
     if (des_setup(kDesKey, 8, 0, &des) != CRYPT_OK ||
         des3_setup(des3_key, 24, 0, &des3) != CRYPT_OK ||
         rc5_setup(kRc5Key, 16, 12, &rc5) != CRYPT_OK ||
         cast5_setup(kCastKey, 8, 0, &cast) != CRYPT_OK)
       throw std::runtime_error("libtomcrypt key setup failed");
     md5_index = register_hash(&md5_desc);
-    fill_pattern(buffer, kBufferBytes, 1);
-    fill_pattern(chain, 8, 2);
-    fill_pattern(message, sizeof message, 3);
   }
 };
 
@@ -85,16 +78,6 @@ bool md5_hex(const unsigned char* data, std::size_t n, char out[33]) {
   return true;
 }
 
-template <std::size_t n>
-std::uint64_t md5_row(std::size_t calls) {
-  State& s = state();
-  char text[33];
-  return repeated(calls, [&] {
-    md5_hex(s.message, n, text);
-    return static_cast<unsigned char>(text[0]);
-  });
-}
-
 bool md5_file_hex(const char* path, char out[33]) {
   unsigned char digest[16];
   unsigned long length = sizeof digest;
@@ -120,45 +103,18 @@ void verify(Checks& checks) {
   pair("3des key schedule", kDes3Vector, des3_ecb_encrypt, des3_ecb_decrypt, s.des3_k);
   pair("rc5 key schedule", kRc5Vector, rc5_ecb_encrypt, rc5_ecb_decrypt, s.rc5_k);
   pair("cast key schedule", kCastVector, cast5_ecb_encrypt, cast5_ecb_decrypt, s.cast_k);
-  for (const DigestVector& v : kMd5Vectors) {
-    char text[33];
-    md5_hex(reinterpret_cast<const unsigned char*>(v.message), std::strlen(v.message), text);
-    checks.text(std::string("md5 of \"") + v.message + "\"", text, v.hex);
-  }
+  check_md5(checks, md5_hex);
 }
 
 }  // namespace
 
 Library tomcrypt_library() {
-  Library lib;
-  lib.id = "tomcrypt";
-  lib.label = std::string("libtomcrypt ") + SCRYPT;
-  lib.verify = verify;
-  lib.rows = {
-      {"des key schedule", des_key},
-      {"des encrypt, 4 KiB of blocks", des_e_buffer},
-      {"des encrypt, chained", des_e_chained},
-      {"des decrypt, 4 KiB of blocks", des_d_buffer},
-      {"des decrypt, chained", des_d_chained},
-      {"3des key schedule, three keys", des3_key},
-      {"3des encrypt, 4 KiB of blocks", des3_e_buffer},
-      {"3des encrypt, chained", des3_e_chained},
-      {"3des decrypt, 4 KiB of blocks", des3_d_buffer},
-      {"3des decrypt, chained", des3_d_chained},
-      {"rc5 key schedule", rc5_key},
-      {"rc5 encrypt, 4 KiB of blocks", rc5_e_buffer},
-      {"rc5 encrypt, chained", rc5_e_chained},
-      {"rc5 decrypt, 4 KiB of blocks", rc5_d_buffer},
-      {"rc5 decrypt, chained", rc5_d_chained},
-      {"cast key schedule", cast_key},
-      {"cast encrypt, 4 KiB of blocks", cast_e_buffer},
-      {"cast encrypt, chained", cast_e_chained},
-      {"cast decrypt, 4 KiB of blocks", cast_d_buffer},
-      {"cast decrypt, chained", cast_d_chained},
-      {"md5 64 B", md5_row<kDigestSizes[0]>},
-      {"md5 1 KiB", md5_row<kDigestSizes[1]>},
-      {"md5 1 MiB", md5_row<kDigestSizes[2]>},
-  };
+  Library lib = make_library("tomcrypt", std::string("libtomcrypt ") + SCRYPT, verify);
+  add_cipher_rows(lib.rows, kDesRows, des_key, CIPHERKIT_BENCH_BLOCKS(des));
+  add_cipher_rows(lib.rows, kDes3Rows, des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
+  add_cipher_rows(lib.rows, kRc5Rows, rc5_key, CIPHERKIT_BENCH_BLOCKS(rc5));
+  add_cipher_rows(lib.rows, kCastRows, cast_key, CIPHERKIT_BENCH_BLOCKS(cast));
+  add_md5_rows<state, md5_hex>(lib.rows);
   lib.md5_hex = md5_hex;
   lib.md5_file_hex = md5_file_hex;
   lib.file_method = "hash_file";

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cipherkit.h"
+#include "support/cast_maintenance.h"
 #include "support/test_support.h"
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -21,14 +22,7 @@
 
 namespace {
 
-using cipherkit_test::Block;
-using cipherkit_test::block_be;
-using cipherkit_test::Bytes;
-using cipherkit_test::bytes_be;
-using cipherkit_test::hex;
-using cipherkit_test::read_vectors;
-using cipherkit_test::Rng;
-using cipherkit_test::to_hex;
+using namespace cipherkit_test;
 
 cast_key_st schedule_of(const Bytes& key, int length) {
   cast_key_st ks;
@@ -123,24 +117,6 @@ TEST(CastVectors, KnownAnswersThroughTheRoutines) {
 // RFC 2144 Appendix B.2: a and b are each two blocks, and the 16 bytes of one key the encryption
 // of the other's halves. Run forwards to the expected a and b, then backwards with decryption to
 // the start. The million-iteration published row is in the slow suite.
-struct MaintenancePair {
-  Block half[2];
-  explicit MaintenancePair(const Bytes& bytes)
-      : half{block_be(Bytes(bytes.begin(), bytes.begin() + 8)),
-             block_be(Bytes(bytes.begin() + 8, bytes.end()))} {}
-  Bytes bytes() const { return concat(bytes_be(half[0]), bytes_be(half[1])); }
-  void encrypt_under(const MaintenancePair& key) {
-    const cast_key_st ks = schedule_of(key.bytes(), 16);
-    cast_encrypt_block(half[0].bytes(), &ks);
-    cast_encrypt_block(half[1].bytes(), &ks);
-  }
-  void decrypt_under(const MaintenancePair& key) {
-    const cast_key_st ks = schedule_of(key.bytes(), 16);
-    cast_decrypt_block(half[1].bytes(), &ks);
-    cast_decrypt_block(half[0].bytes(), &ks);
-  }
-};
-
 TEST(CastVectors, MaintenanceCheckpoints) {
   int rows = 0;
   for (const auto& line : read_vectors("cast128_rfc2144.txt")) {
@@ -149,16 +125,10 @@ TEST(CastVectors, MaintenanceCheckpoints) {
     ASSERT_EQ(line.fields.size(), 6u);
     const long iterations = std::stol(line.fields[1]);
     MaintenancePair a(hex(line.fields[2])), b(hex(line.fields[3]));
-    for (long i = 0; i < iterations; ++i) {
-      a.encrypt_under(b);
-      b.encrypt_under(a);
-    }
+    maintenance_forward(a, b, iterations);
     EXPECT_EQ(to_hex(a.bytes()), to_hex(hex(line.fields[4])));
     EXPECT_EQ(to_hex(b.bytes()), to_hex(hex(line.fields[5])));
-    for (long i = 0; i < iterations; ++i) {
-      b.decrypt_under(a);
-      a.decrypt_under(b);
-    }
+    maintenance_backward(a, b, iterations);
     EXPECT_EQ(to_hex(a.bytes()), to_hex(hex(line.fields[2])));
     EXPECT_EQ(to_hex(b.bytes()), to_hex(hex(line.fields[3])));
     ++rows;

@@ -12,12 +12,7 @@
 
 namespace {
 
-using cipherkit_test::Block;
-using cipherkit_test::block_le;
-using cipherkit_test::Bytes;
-using cipherkit_test::bytes_le;
-using cipherkit_test::hex;
-using cipherkit_test::Rng;
+using namespace cipherkit_test;
 
 // FIPS 46-3 tables, as printed in the standard (bit 1 = leftmost bit).
 const int kS[8][4][16] = {

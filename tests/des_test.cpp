@@ -10,34 +10,21 @@
 #include <vector>
 
 #include "cipherkit.h"
+#include "support/des_fixture.h"
 #include "support/test_support.h"
 
 namespace {
 
-using cipherkit_test::Block;
-using cipherkit_test::block_le;
-using cipherkit_test::Bytes;
-using cipherkit_test::bytes_le;
-using cipherkit_test::hex;
-using cipherkit_test::Rng;
-using cipherkit_test::to_hex;
+using namespace cipherkit_test;
 
-class Des : public ::testing::Test {
+class Des : public DesFixture {
  protected:
-  DES_ks schedule(const Bytes& key) {
-    DES_ks record;
-    cipher.DES_set_key(key.data(), &record);
-    return record;
-  }
   Bytes crypt(const Bytes& key, const Bytes& in, int flag) {
     DES_ks record = schedule(key);
     Block block = block_le(in);
     cipher.DES_encrypt1(block.bytes(), &record, flag);
     return bytes_le(block);
   }
-
-  CEncrypt object;
-  IEncrypt& cipher = object;
 };
 
 Bytes complement(Bytes b) {

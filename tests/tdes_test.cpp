@@ -8,25 +8,15 @@
 
 #include "cipherkit.h"
 #include "des/des.h"
+#include "support/des_fixture.h"
 #include "support/test_support.h"
 
 namespace {
 
-using cipherkit_test::Block;
-using cipherkit_test::block_le;
-using cipherkit_test::Bytes;
-using cipherkit_test::bytes_le;
-using cipherkit_test::hex;
-using cipherkit_test::Rng;
-using cipherkit_test::to_hex;
+using namespace cipherkit_test;
 
-class Tdes : public ::testing::Test {
+class Tdes : public DesFixture {
  protected:
-  DES_ks schedule(const Bytes& key) {
-    DES_ks record;
-    cipher.DES_set_key(key.data(), &record);
-    return record;
-  }
   // E_K3(D_K2(E_K1(x))) or its inverse, by three single-DES calls.
   Bytes by_single_des(Bytes in, DES_ks* k1, DES_ks* k2, DES_ks* k3, bool encrypt) {
     Block block = block_le(in);
@@ -49,9 +39,6 @@ class Tdes : public ::testing::Test {
       cipher.DES_decrypt3(block.bytes(), k1, k2, k3);
     return bytes_le(block);
   }
-
-  CEncrypt object;
-  IEncrypt& cipher = object;
 };
 
 // The published three-key example, and the two-key, one-key and mixed forms, block by block.

@@ -17,12 +17,7 @@
 
 namespace {
 
-using cipherkit_test::Block;
-using cipherkit_test::block_le;
-using cipherkit_test::Bytes;
-using cipherkit_test::bytes_le;
-using cipherkit_test::Rng;
-using cipherkit_test::to_hex;
+using namespace cipherkit_test;
 
 constexpr int kCases = 2000;
 

@@ -16,12 +16,7 @@
 
 namespace {
 
-using cipherkit_test::Block;
-using cipherkit_test::block_le;
-using cipherkit_test::Bytes;
-using cipherkit_test::bytes_le;
-using cipherkit_test::Rng;
-using cipherkit_test::to_hex;
+using namespace cipherkit_test;
 
 // Our encryption and decryption of one block given in the standard's byte form, with the block
 // pair built from those bytes (least significant byte first in each word).
