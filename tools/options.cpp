@@ -1,0 +1,103 @@
+// The option parser shared by the subcommands.
+// SPDX-License-Identifier: MIT
+#include "options.h"
+
+#include <cstring>
+
+#include "cli.h"
+
+namespace cipherkit_cli {
+
+namespace {
+
+std::string help_hint(const std::string& command) {
+  return " (see 'cipherkit " + command + " --help')";
+}
+
+}  // namespace
+
+ParsedArgs parse_args(const std::string& command, const std::vector<std::string>& args,
+                      const std::vector<OptionSpec>& specs) {
+  ParsedArgs parsed;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      parsed.operands.insert(parsed.operands.end(), args.begin() + static_cast<long>(i) + 1,
+                             args.end());
+      break;
+    }
+    if (arg.size() > 2 && arg[0] == '-' && arg[1] == '-') {
+      const std::size_t eq = arg.find('=');
+      const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+      const OptionSpec* match = nullptr;
+      std::string candidates;
+      int matches = 0;
+      for (const OptionSpec& known : specs) {
+        if (name == known.long_name) {
+          match = &known;
+          matches = 1;
+          break;
+        }
+        if (std::strncmp(known.long_name, name.c_str(), name.size()) == 0) {
+          match = &known;
+          ++matches;
+          candidates += std::string(candidates.empty() ? "" : ", ") + "--" + known.long_name;
+        }
+      }
+      if (matches == 0) {
+        throw UsageError(command + ": unknown option '--" + name + "'" + help_hint(command));
+      }
+      if (matches > 1) {
+        throw UsageError(command + ": option '--" + name + "' is ambiguous; it could be " +
+                         candidates + help_hint(command));
+      }
+      ParsedOption option{match->id, std::string("--") + match->long_name, ""};
+      if (match->takes_value) {
+        if (eq != std::string::npos) {
+          option.value = arg.substr(eq + 1);
+        } else if (i + 1 < args.size()) {
+          option.value = args[++i];
+        } else {
+          throw UsageError(command + ": option " + option.name + " needs a value" +
+                           help_hint(command));
+        }
+      } else if (eq != std::string::npos) {
+        throw UsageError(command + ": option " + option.name + " takes no value" +
+                         help_hint(command));
+      }
+      parsed.options.push_back(option);
+      continue;
+    }
+    if (arg.size() > 1 && arg[0] == '-') {
+      for (std::size_t k = 1; k < arg.size(); ++k) {
+        const OptionSpec* match = nullptr;
+        for (const OptionSpec& known : specs) {
+          if (known.short_name != 0 && known.short_name == arg[k]) match = &known;
+        }
+        if (match == nullptr) {
+          throw UsageError(command + ": unknown option '-" + std::string(1, arg[k]) + "'" +
+                           help_hint(command));
+        }
+        ParsedOption option{match->id, std::string("-") + match->short_name, ""};
+        if (match->takes_value) {
+          if (k + 1 < arg.size()) {
+            option.value = arg.substr(k + 1);
+          } else if (i + 1 < args.size()) {
+            option.value = args[++i];
+          } else {
+            throw UsageError(command + ": option " + option.name + " needs a value" +
+                             help_hint(command));
+          }
+          parsed.options.push_back(option);
+          break;
+        }
+        parsed.options.push_back(option);
+      }
+      continue;
+    }
+    parsed.operands.push_back(arg);
+  }
+  return parsed;
+}
+
+}  // namespace cipherkit_cli
