@@ -17,12 +17,13 @@ std::string help_hint(const std::string& command) {
 }  // namespace
 
 ParsedArgs parse_args(const std::string& command, const std::vector<std::string>& args,
-                      const std::vector<OptionSpec>& specs) {
+                      const std::vector<OptionSpec>& specs, bool first_operand_ends_options) {
   ParsedArgs parsed;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--") {
-      parsed.operands.insert(parsed.operands.end(), args.begin() + static_cast<long>(i) + 1,
+    if (arg == "--" || (first_operand_ends_options && (arg.size() < 2 || arg[0] != '-'))) {
+      parsed.operands.insert(parsed.operands.end(),
+                             args.begin() + static_cast<long>(i) + (arg == "--" ? 1 : 0),
                              args.end());
       break;
     }
@@ -66,6 +67,7 @@ ParsedArgs parse_args(const std::string& command, const std::vector<std::string>
                          help_hint(command));
       }
       parsed.options.push_back(option);
+      if (match->acts_at_once) return parsed;
       continue;
     }
     if (arg.size() > 1 && arg[0] == '-') {
@@ -92,6 +94,7 @@ ParsedArgs parse_args(const std::string& command, const std::vector<std::string>
           break;
         }
         parsed.options.push_back(option);
+        if (match->acts_at_once) return parsed;
       }
       continue;
     }

@@ -16,6 +16,9 @@ struct OptionSpec {
   char short_name;        // 0 for none
   bool takes_value;
   int id;
+  // An option that acts at once, as --help and --version do: parsing ends with it, so the
+  // arguments after it are neither looked at nor kept, and none of them can be an error.
+  bool acts_at_once = false;
 };
 struct ParsedOption {
   int id;
@@ -26,9 +29,12 @@ struct ParsedArgs {
   std::vector<ParsedOption> options;  // in command-line order
   std::vector<std::string> operands;
 };
-// Throws UsageError naming the subcommand for unknown, ambiguous or malformed options.
+// Throws UsageError naming the subcommand for unknown, ambiguous or malformed options. With
+// first_operand_ends_options (the POSIX order, which GNU tools follow when POSIXLY_CORRECT is
+// set), the first operand ends the options: it and every argument after it are operands.
 ParsedArgs parse_args(const std::string& command, const std::vector<std::string>& args,
-                      const std::vector<OptionSpec>& specs);
+                      const std::vector<OptionSpec>& specs,
+                      bool first_operand_ends_options = false);
 
 }  // namespace cipherkit_cli
 

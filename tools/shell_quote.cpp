@@ -4,29 +4,27 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
 #include <vector>
 
 namespace cipherkit_cli {
 
 namespace {
 
-// Length of a valid UTF-8 sequence starting at s[i], or 0.
-std::size_t utf8_length(const std::string& s, std::size_t i) {
-  const unsigned char lead = static_cast<unsigned char>(s[i]);
-  std::size_t n = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    n = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    n = 3;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    n = 4;
-  } else {
-    return 0;
+// The number of bytes of the character that starts at s[i], which is not ASCII, and whether it
+// is printable, both as the C library's current locale (LC_CTYPE) sees them. A byte that does
+// not start a valid character there (any byte above 0x7F in the C locale; a stray or truncated
+// UTF-8 sequence in a UTF-8 locale) is one unprintable byte.
+std::size_t character_length(const std::string& s, std::size_t i, bool* printable) {
+  std::mbstate_t state{};
+  wchar_t wide = 0;
+  const std::size_t n = std::mbrtowc(&wide, s.data() + i, s.size() - i, &state);
+  if (n == 0 || n > s.size() - i) {  // (size_t)-1 invalid, (size_t)-2 truncated
+    *printable = false;
+    return 1;
   }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-  }
+  *printable = std::iswprint(static_cast<std::wint_t>(wide)) != 0;
   return n;
 }
 
@@ -72,13 +70,13 @@ std::string quote_name(const std::string& name) {
   for (std::size_t i = 0; i < name.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
     if (c >= 0x80) {
-      const std::size_t n = utf8_length(name, i);
-      if (n == 0) {
-        printable[i] = false;
+      bool shown = true;
+      const std::size_t n = character_length(name, i, &shown);
+      if (!shown) {
+        for (std::size_t k = 0; k < n; ++k) printable[i + k] = false;
         has_unprintable = needs_quotes = true;
-      } else {
-        i += n - 1;
       }
+      i += n - 1;
     } else if (c < 0x20 || c == 0x7f) {
       printable[i] = false;
       has_unprintable = needs_quotes = true;
