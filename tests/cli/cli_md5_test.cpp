@@ -301,22 +301,27 @@ TEST_F(CliMd5, EveryWriteHoldsWholeLines) {
   run_program("/bin/mkdir", {"-p", dir_.path() + "/" + deep});
   names.insert(names.begin() + 150, dir_.write(deep + "/f", "deep").substr(dir_.path().size() + 1));
   dir_.write("all.md5", list_from_md5sum(names));
-  std::vector<std::string> tool = CIPHERKIT_TOOL_EMULATOR;
-  tool.insert(tool.end(), {CIPHERKIT_TOOL, "md5"});
-  for (const std::vector<std::string>& options :
-       std::vector<std::vector<std::string>>{{}, {"-z"}, {"--tag"}, {"-c", "all.md5"}}) {
-    std::vector<std::string> args = options;
-    if (options.size() < 2) args.insert(args.end(), names.begin(), names.end());
+  std::vector<std::vector<std::string>> cases = {{}, {"-z"}, {"--tag"}};
+  for (std::vector<std::string>& args : cases) args.insert(args.end(), names.begin(), names.end());
+  cases.push_back({"-c", "all.md5"});
+  for (const std::vector<std::string>& args : cases) {
     expect_same(args);
-    std::vector<std::string> command = tool;
-    command.insert(command.end(), args.begin(), args.end());
-    const char end = options == std::vector<std::string>{"-z"} ? '\0' : '\n';
-    std::string joined;
+    std::vector<std::string> command = CIPHERKIT_TOOL_EMULATOR;
+    command.push_back(CIPHERKIT_TOOL);
+    const std::vector<std::string> tool_args = with_md5(args);
+    command.insert(command.end(), tool_args.begin(), tool_args.end());
+    const char end = args[0] == "-z" ? '\0' : '\n';
+    std::string joined, first_split;
+    std::size_t splits = 0;
     for (const std::string& piece : writes_of(command, dir_.path())) {
-      EXPECT_EQ(piece.back(), end) << "a write ends inside a line, after: " << piece;
+      if (piece.back() != end && splits++ == 0) {
+        first_split = piece.substr(piece.size() < 60 ? 0 : piece.size() - 60);
+      }
       joined += piece;
     }
-    EXPECT_EQ(joined, run_tool(with_md5(args), in_dir("")).out) << options.size();
+    EXPECT_EQ(splits, 0u) << "writes that end inside a line; the first ends with ..."
+                          << first_split;
+    EXPECT_EQ(joined, run_tool(tool_args, in_dir("")).out);
   }
 }
 
@@ -443,20 +448,24 @@ TEST_F(CliMd5, HelpOrVersionBeforeABadOptionActs) {
   const std::string version = run_tool({"md5", "--version"}).out;
   ASSERT_NE(help, "");
   ASSERT_NE(version, "");
-  // md5sum's texts are its own: the outputs are compared with the tool's plain --help and
+  // md5sum's texts are its own: the output is compared with the tool's plain --help or
   // --version, the messages and status with md5sum.
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--help", "--bogus"},
-           {"--version", "-x"},
-           {"-c", "--tag", "--help"},  // a contradiction before it is not looked at either
-           {"--hel", "--ver"},
-           {"--version", "--help"},
-           {"--help", "--check=x", "missing"}}) {
-    SCOPED_TRACE("arguments:" + printable(args));
-    const Result expected = run_program(CIPHERKIT_MD5SUM, args, in_dir(""));
-    const Result actual = run_tool(with_md5(args), in_dir(""));
-    EXPECT_EQ(actual.out,
-              args[args[0] == "-c" ? 2 : 0].compare(0, 5, "--ver") == 0 ? version : help);
+  struct Case {
+    std::vector<std::string> args;
+    const std::string& out;
+  };
+  for (const Case& c : {
+           Case{{"--help", "--bogus"}, help},
+           Case{{"--version", "-x"}, version},
+           Case{{"-c", "--tag", "--help"}, help},  // nor is a contradiction before it an error
+           Case{{"--hel", "--ver"}, help},
+           Case{{"--version", "--help"}, version},
+           Case{{"--help", "--check=x", "missing"}, help},
+       }) {
+    SCOPED_TRACE("arguments:" + printable(c.args));
+    const Result expected = run_program(CIPHERKIT_MD5SUM, c.args, in_dir(""));
+    const Result actual = run_tool(with_md5(c.args), in_dir(""));
+    EXPECT_EQ(actual.out, c.out);
     EXPECT_EQ(actual.err, as_tool_messages(expected.err));
     EXPECT_EQ(actual.status, expected.status);
   }
