@@ -14,6 +14,16 @@ std::string help_hint(const std::string& command) {
   return " (see 'cipherkit " + command + " --help')";
 }
 
+// The value of an option that takes one: the attached text when there is any (after '=', or
+// the rest of a bundle of short options), otherwise the next argument, which *i then passes.
+std::string take_value(const std::string& command, const std::string& option_name, bool attached,
+                       const std::string& attached_text, const std::vector<std::string>& args,
+                       std::size_t* i) {
+  if (attached) return attached_text;
+  if (*i + 1 < args.size()) return args[++*i];
+  throw UsageError(command + ": option " + option_name + " needs a value" + help_hint(command));
+}
+
 }  // namespace
 
 ParsedArgs parse_args(const std::string& command, const std::vector<std::string>& args,
@@ -54,14 +64,9 @@ ParsedArgs parse_args(const std::string& command, const std::vector<std::string>
       }
       ParsedOption option{match->id, std::string("--") + match->long_name, ""};
       if (match->takes_value) {
-        if (eq != std::string::npos) {
-          option.value = arg.substr(eq + 1);
-        } else if (i + 1 < args.size()) {
-          option.value = args[++i];
-        } else {
-          throw UsageError(command + ": option " + option.name + " needs a value" +
-                           help_hint(command));
-        }
+        const bool attached = eq != std::string::npos;
+        option.value = take_value(command, option.name, attached,
+                                  attached ? arg.substr(eq + 1) : "", args, &i);
       } else if (eq != std::string::npos) {
         throw UsageError(command + ": option " + option.name + " takes no value" +
                          help_hint(command));
@@ -82,14 +87,8 @@ ParsedArgs parse_args(const std::string& command, const std::vector<std::string>
         }
         ParsedOption option{match->id, std::string("-") + match->short_name, ""};
         if (match->takes_value) {
-          if (k + 1 < arg.size()) {
-            option.value = arg.substr(k + 1);
-          } else if (i + 1 < args.size()) {
-            option.value = args[++i];
-          } else {
-            throw UsageError(command + ": option " + option.name + " needs a value" +
-                             help_hint(command));
-          }
+          option.value =
+              take_value(command, option.name, k + 1 < arg.size(), arg.substr(k + 1), args, &i);
           parsed.options.push_back(option);
           break;
         }

@@ -344,13 +344,13 @@ TEST_F(CliMd5, LastOfTextBinaryAndTagWins) {
     std::vector<std::string> args = modes;
     args.push_back("plain");
     SCOPED_TRACE("arguments:" + printable(args));
-    EXPECT_EQ(run_program(CIPHERKIT_MD5SUM, args, in_dir("")).status, 1);
     const Result r = run_tool(with_md5(args), in_dir(""));
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
               "cipherkit: md5: --tag does not support --text mode; drop --text or use "
               "--binary\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(run_program(CIPHERKIT_MD5SUM, args, in_dir("")).status, 1);
   }
 }
 
