@@ -1,7 +1,7 @@
 // cipherkit md5: print or check MD5 digests, with the output, check-file formats, messages and
-// exit statuses of coreutils md5sum. The command line and the digest lines are here; reading
-// files is in md5_read, the lines' format in md5_format, --check in md5_check, and standard
-// output in md5_output.
+// exit statuses of coreutils md5sum. The command line and the run over the files are here;
+// reading files is in md5_read, the lines' format in md5_format, --check in md5_check, and
+// standard output in md5_output.
 // SPDX-License-Identifier: MIT
 #include <cerrno>
 #include <clocale>
@@ -88,8 +88,7 @@ struct Settings {
   std::string check_only_option;  // the first option that only --check uses
 };
 
-// Reads the options in command-line order. --help and --version act as soon as they are reached
-// (the parser ends there), so what follows them is never an error.
+// Reads the options in command-line order and rejects the combinations md5sum rejects.
 Settings read_options(const std::vector<ParsedOption>& options) {
   Settings settings;
   for (const ParsedOption& option : options) {
@@ -174,6 +173,7 @@ int md5_command(const std::vector<std::string>& args) {
   const ParsedArgs parsed =
       parse_args("md5", args, kOptions, std::getenv("POSIXLY_CORRECT") != nullptr);
   Md5Output out;
+  // --help and --version act at once: parsing ended with them, so either one is the last option.
   if (!parsed.options.empty() && parsed.options.back().id == kHelp) {
     return finish(print_text(kMd5Help), false, out);
   }
