@@ -391,6 +391,9 @@ TEST_F(CliMd5, NamesBeyondAsciiAreQuotedForTheLocale) {
   for (const std::string& name : names) list += "d41d8cd98f00b204e9800998ecf8427e  " + name + "\n";
   dir_.write("beyond.md5", list);
   for (const char* locale : {"C", "C.UTF-8"}) {
+    // An emulated tool finds only the host's compiled locales, which are for the host's byte
+    // order: it falls back to the C locale.
+    if (tool_is_emulated() && std::string(locale) != "C") continue;
     ScopedEnv lc_all("LC_ALL", locale);
     SCOPED_TRACE(locale);
     expect_same(names);
