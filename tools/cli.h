@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "options.h"      // parse_args and its option tables
+#include "shell_quote.h"  // quote_name
+
 namespace cipherkit_cli {
 
 // Exit statuses: 0 success, 1 a check failed or a file could not be read, 2 a usage error.
@@ -32,28 +35,6 @@ class Failure : public std::runtime_error {
 // two streams stay in order on a terminal.
 void print_error(const std::string& message);
 
-// Command-line options of one subcommand, GNU style: "--name", "--name=value", "--name value",
-// unique prefixes of long names, "-x", bundled "-xy", "-xVALUE", "-x VALUE", and "--" to end
-// the options. Options and operands may be mixed; a lone "-" is an operand.
-struct OptionSpec {
-  const char* long_name;  // without the leading "--"
-  char short_name;        // 0 for none
-  bool takes_value;
-  int id;
-};
-struct ParsedOption {
-  int id;
-  std::string name;  // as the user should see it, e.g. "--seconds"
-  std::string value;
-};
-struct ParsedArgs {
-  std::vector<ParsedOption> options;  // in command-line order
-  std::vector<std::string> operands;
-};
-// Throws UsageError naming the subcommand for unknown, ambiguous or malformed options.
-ParsedArgs parse_args(const std::string& command, const std::vector<std::string>& args,
-                      const std::vector<OptionSpec>& specs);
-
 // Hex text to bytes. what names the value in messages ("des key", "block 2"); expected lists
 // the accepted byte counts. Throws UsageError on a non-hex character or a wrong length, e.g.
 // "des key must be 16 hex digits (8 bytes), got 15".
@@ -74,10 +55,6 @@ struct BlockPair {
 };
 BlockPair to_block_pair(const unsigned char standard_bytes[8], bool big_endian_words);
 void from_block_pair(const BlockPair& pair, bool big_endian_words, unsigned char standard_bytes[8]);
-
-// A file name as it appears in error messages: unchanged when it is plain, otherwise quoted the
-// way a POSIX shell would read it back ('a b', "it's", 'a'$'\n''b').
-std::string quote_name(const std::string& name);
 
 // The project version, e.g. "1.0.0".
 extern const char* const kVersion;
