@@ -78,6 +78,15 @@ ci_gtest() {
   echo "$dir/install/lib/cmake/GTest"
 }
 
+# ci_readme_tests BUILD_DIR [CMAKE_ARGS...]: the README's test command (configure, build, the whole
+# suite) in BUILD_DIR, with warnings as errors and any further configure arguments.
+ci_readme_tests() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -DCIPHERKIT_WERROR=ON "$@" && cmake --build "$dir" -j &&
+    ctest --test-dir "$dir" --output-on-failure
+}
+
 # ci_ctest BUILD_DIR [ARGS...]: the suite, failing when no test ran at all.
 ci_ctest() {
   local dir=$1

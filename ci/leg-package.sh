@@ -30,16 +30,16 @@ for kind in shared static; do
   shared=ON
   [ "$kind" = static ] && shared=OFF
   echo "== $kind library: install and build the consumers"
-  cmake -S "$src" -B "$work/build-$kind" -DBUILD_SHARED_LIBS=$shared -DCIPHERKIT_BUILD_TESTS=OFF \
-    -DCIPHERKIT_BUILD_TOOLS=OFF >/dev/null
+  cmake -S "$src" -B "$work/build-$kind" -DBUILD_SHARED_LIBS=$shared -DCIPHERKIT_WERROR=ON \
+    -DCIPHERKIT_BUILD_TESTS=OFF -DCIPHERKIT_BUILD_TOOLS=OFF >/dev/null
   cmake --build "$work/build-$kind" -j "$jobs" >/dev/null
   cmake --install "$work/build-$kind" --prefix "$work/prefix-$kind" >/dev/null
   consumer "$kind" "$work/prefix-$kind"
 done
 
 echo "== Debian packages"
-cmake -S "$src" -B "$work/build-deb" -DCMAKE_INSTALL_PREFIX=/usr -DCIPHERKIT_BUILD_TESTS=OFF \
-  >/dev/null
+cmake -S "$src" -B "$work/build-deb" -DCMAKE_INSTALL_PREFIX=/usr -DCIPHERKIT_WERROR=ON \
+  -DCIPHERKIT_BUILD_TESTS=OFF >/dev/null
 cmake --build "$work/build-deb" -j "$jobs" >/dev/null
 (cd "$work/build-deb" && cpack -G DEB >/dev/null)
 for deb in "$work"/build-deb/*.deb; do
