@@ -52,9 +52,18 @@ ci_need() {
     ci_fail "apt-get install ${missing[*]}"
 }
 
-# The independent peers (test oracles) and the host toolchain every host leg uses.
+# ci_need_peers [--arch=ARCH] [NAME...]: the named peer libraries (the test oracles; all of them
+# without a NAME), for dpkg architecture ARCH if given, and pkg-config, which finds them. The
+# peers and their packages are listed once, in cmake/peers.txt.
 ci_need_peers() {
-  ci_need libcrypto++-dev libbotan-2-dev nettle-dev libgcrypt20-dev libtomcrypt-dev pkg-config
+  local suffix="" packages
+  case ${1:-} in --arch=*) suffix=":${1#--arch=}" && shift ;; esac
+  packages=$(awk -v names=" $* " -v suffix="$suffix" '
+    !/^#/ && NF && (names == "  " || index(names, " " $1 " ")) { print $3 suffix }' \
+    "$CI_ROOT/cmake/peers.txt")
+  [ $# -eq 0 ] || [ "$(wc -l <<<"$packages")" -eq $# ] || ci_fail "unknown peer among: $*"
+  # shellcheck disable=SC2086 # one package name per word
+  ci_need $packages pkg-config
 }
 
 # ci_gtest NAME TOOLCHAIN: builds GoogleTest from /usr/src/googletest for a non-host target once
