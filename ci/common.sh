@@ -87,6 +87,22 @@ ci_gtest() {
   echo "$dir/install/lib/cmake/GTest"
 }
 
+# ci_wine_start: starts Wine for a leg that runs Windows programs, before the first one runs: a
+# fresh prefix, removed with its server when the leg ends. The server and the prefix come up
+# first because otherwise Wine's services inherit the caller's output pipe (ctest then waits
+# forever) or every test pays the prefix start-up. "err+module" keeps the "DLL not found"
+# messages that plain -all hides. The test programs read the known answers through drive Z:,
+# which Wine maps to the Unix root.
+ci_wine_start() {
+  WINEPREFIX=$(mktemp -d)
+  export WINEPREFIX WINEDEBUG=-all,err+module
+  unset DISPLAY
+  trap 'wineserver -k || true; rm -rf "$WINEPREFIX"' EXIT
+  wineserver -p
+  wineboot -i </dev/null >/dev/null 2>&1
+  export CIPHERKIT_TEST_VECTORS_DIR="Z:$CI_ROOT/tests/vectors"
+}
+
 # ci_readme_tests BUILD_DIR [CMAKE_ARGS...]: the README's test command (configure, build, the whole
 # suite) in BUILD_DIR, with warnings as errors and any further configure arguments.
 ci_readme_tests() {
