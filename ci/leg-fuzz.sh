@@ -6,7 +6,8 @@
 # report or mismatch fails the leg and leaves the reproducer in build-ci/fuzz/artifacts.
 CI_LEG=fuzz
 source "$(dirname "$0")/common.sh"
-ci_need clang-14 libclang-rt-14-dev ninja-build cmake libcrypto++-dev nettle-dev pkg-config
+ci_need clang-14 libclang-rt-14-dev ninja-build cmake
+ci_need_peers cryptopp nettle  # the fuzzers compare with these two
 
 seconds=${CIPHERKIT_FUZZ_SECONDS:-20}
 build="$CI_BUILD/fuzz"
