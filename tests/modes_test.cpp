@@ -89,10 +89,8 @@ TEST(ModesLongMessages, EveryFeedingAgreesAndRoundTrips) {
     const auto cipher = named.make(object, rng.bytes(named.key_size).data());
     for (const NamedMode& mode : cipherkit_test::named_modes()) {
       SCOPED_TRACE(std::string(named.name) + " " + mode.name);
-      const bool whole_blocks = mode.mode == Mode::ecb || mode.mode == Mode::cbc;
-      const std::size_t size =
-          8 * 129 * 3 + (whole_blocks && mode.padding == Padding::none ? 0 : 5);
-      const Bytes plain = rng.bytes(size);
+      const Bytes plain =
+          rng.bytes(8 * 129 * 3 + (cipherkit_test::whole_blocks_only(mode) ? 0 : 5));
       const Bytes iv = iv_for(mode, kIv);
       const Crypted encrypted = crypt_at_once(*cipher, mode, Direction::encrypt, iv, plain);
       ASSERT_EQ(encrypted.status, Status::ok);
