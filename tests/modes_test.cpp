@@ -152,13 +152,13 @@ std::vector<std::pair<Bytes, bool>> final_blocks() {
       bad[wrong] ^= 0x10;
       blocks.push_back({bad, false});
     }
-    for (const unsigned char other : {0x00, 0xFF}) {  // all the padding bytes wrong
+    for (const unsigned char other : hex("00FF")) {  // all the padding bytes wrong
       Bytes bad = good;
       for (unsigned i = 8 - n; i < 7; ++i) bad[i] = other;
       if (n > 1) blocks.push_back({bad, false});
     }
   }
-  for (const unsigned char last : {0x00, 0x09, 0x10, 0x80, 0xFF}) {  // no length 1 to 8
+  for (const unsigned char last : hex("00091080FF")) {  // no length 1 to 8
     Bytes bad(8, last);
     blocks.push_back({bad, false});
     bad = text;
