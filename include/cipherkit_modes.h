@@ -102,9 +102,24 @@ namespace detail {
 inline void copy(unsigned char* to, const unsigned char* from, std::size_t n) noexcept {
   if (n != 0) std::memcpy(to, from, n);  // memcpy needs valid pointers even for n == 0
 }
+// out = in xor key, n bytes; out may be in. Eight bytes at a time where it can: the xor of two
+// words is that of their bytes, whatever the host's byte order.
 inline void xor_into(unsigned char* out, const unsigned char* in, const unsigned char* key,
                      std::size_t n) noexcept {
-  for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(in[i] ^ key[i]);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, in + i, 8);
+    std::memcpy(&b, key + i, 8);
+    a ^= b;
+    std::memcpy(out + i, &a, 8);
+  }
+  for (; i < n; ++i) out[i] = static_cast<unsigned char>(in[i] ^ key[i]);
+}
+// The xor of two blocks in the same word order is that of their bytes.
+inline void xor_pair(BlockPair& pair, const BlockPair& with) noexcept {
+  pair.word[0] ^= with.word[0];
+  pair.word[1] ^= with.word[1];
 }
 inline std::uint64_t load_be64(const unsigned char* b) noexcept {
   std::uint64_t v = 0;
@@ -293,11 +308,16 @@ class ModeCipher {
       }
     } else if (encrypt_) {
       // CBC encryption: C_i = E(P_i xor C_(i-1)), each block waiting for the one before.
+      const WordOrder order = cipher_.word_order();
+      BlockPair chain = to_block_pair(chain_, order);
       for (std::size_t i = 0; i < blocks; ++i, in += kBlockSize, out += kBlockSize) {
-        detail::xor_into(out, in, chain_, kBlockSize);
-        cipher_.encrypt(out, out, 1);
-        detail::copy(chain_, out, kBlockSize);
+        BlockPair block = to_block_pair(in, order);
+        detail::xor_pair(block, chain);
+        cipher_.encrypt_pair(block);
+        from_block_pair(block, order, out);
+        chain = block;
       }
+      from_block_pair(chain, order, chain_);
     } else {
       // CBC decryption: P_i = D(C_i) xor C_(i-1), many blocks per call; the ciphertext is copied
       // first, as in place the output overwrites it.
@@ -357,12 +377,18 @@ class ModeCipher {
   void crypt_stream_blocks(const unsigned char* in, unsigned char* out,
                            std::size_t blocks) noexcept {
     if (mode_ == Mode::ofb || (mode_ == Mode::cfb64 && encrypt_)) {
-      // Each keystream block needs the one before (OFB) or the ciphertext before (CFB).
+      // Each keystream block needs the one before (OFB) or the ciphertext before (CFB); the
+      // feedback stays in words from block to block.
+      const WordOrder order = cipher_.word_order();
+      BlockPair feedback = to_block_pair(chain_, order);
       for (std::size_t i = 0; i < blocks; ++i, in += kBlockSize, out += kBlockSize) {
-        cipher_.encrypt(chain_, chain_, 1);
-        detail::xor_into(out, in, chain_, kBlockSize);
-        if (mode_ == Mode::cfb64) detail::copy(chain_, out, kBlockSize);
+        cipher_.encrypt_pair(feedback);
+        BlockPair text = to_block_pair(in, order);
+        detail::xor_pair(text, feedback);
+        from_block_pair(text, order, out);
+        if (mode_ == Mode::cfb64) feedback = text;
       }
+      from_block_pair(feedback, order, chain_);
       return;
     }
     // CTR, and CFB decryption (keystream block i = E(C_(i-1))), many blocks per call.
