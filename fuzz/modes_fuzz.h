@@ -22,18 +22,22 @@
 namespace cipherkit_fuzz {
 
 using Bytes = std::vector<unsigned char>;
+using cipherkit::Direction;
+using cipherkit::Padding;
+using cipherkit::Status;
 
 struct ModesInput {
-  unsigned selector;  // selector / 5, for the target's own choices
-  std::unique_ptr<cipherkit::BlockCipher> cipher;
+  CEncrypt object;
+  unsigned selector;                               // selector / 5, for the target's own choices
+  std::unique_ptr<cipherkit::BlockCipher> cipher;  // over object
   const std::uint8_t* iv;
   Bytes pieces;  // piece sizes, 0 for an empty update; none for one update
   Bytes message;
 };
 
 // False when the input is too short to hold the fixed part.
-inline bool read_input(const std::uint8_t* data, std::size_t size, IEncrypt& object,
-                       ModesInput& input) {
+inline bool read_input(const std::uint8_t* data, std::size_t size, ModesInput& input) {
+  IEncrypt& object = input.object;
   constexpr std::size_t kFixed = 1 + 24 + 8 + 1;
   if (size < kFixed) return false;
   const std::uint8_t* key = data + 1;

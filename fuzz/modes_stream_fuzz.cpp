@@ -5,14 +5,10 @@
 #include "modes_fuzz.h"
 
 using namespace cipherkit_fuzz;
-using cipherkit::Direction;
-using cipherkit::Padding;
-using cipherkit::Status;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  CEncrypt object;
   ModesInput input;
-  if (!read_input(data, size, object, input)) return 0;
+  if (!read_input(data, size, input)) return 0;
   const cipherkit::BlockCipher& cipher = *input.cipher;
   const cipherkit::Mode modes[] = {cipherkit::Mode::cfb64, cipherkit::Mode::ofb,
                                    cipherkit::Mode::ctr};

@@ -70,23 +70,18 @@ enum class [[nodiscard]] Status{
 
 // A short description of a status, for messages ("bad padding").
 constexpr const char* describe(Status status) noexcept {
-  switch (status) {
-    case Status::ok:
-      return "ok";
-    case Status::bad_iv_size:
-      return "wrong IV size";
-    case Status::padding_not_supported:
-      return "padding is only for ECB and CBC";
-    case Status::output_too_small:
-      return "output buffer too small";
-    case Status::not_whole_blocks:
-      return "input is not a whole number of blocks";
-    case Status::bad_padding:
-      return "bad padding";
-    case Status::finished:
-      return "message already finished";
-  }
-  return "unknown status";
+  // One text per status, in the order of Status.
+  constexpr const char* kText[] = {"ok",
+                                   "wrong IV size",
+                                   "padding is only for ECB and CBC",
+                                   "output buffer too small",
+                                   "input is not a whole number of blocks",
+                                   "bad padding",
+                                   "message already finished"};
+  constexpr std::size_t kCount = sizeof kText / sizeof kText[0];
+  static_assert(kCount == static_cast<std::size_t>(Status::finished) + 1, "a text per status");
+  const auto i = static_cast<std::size_t>(status);
+  return i < kCount ? kText[i] : "unknown status";
 }
 
 // The outcome of a call that writes output: the status and the bytes written (0 unless ok).

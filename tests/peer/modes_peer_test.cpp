@@ -160,33 +160,21 @@ struct NettleCipher {
 };
 
 Answer nettle_mode(const Job& job, const NettleCipher& c) {
-  if (job.mode.padding != Padding::none) return kUnsupported;
+  if (job.mode.padding != Padding::none || job.mode.mode == Mode::ofb) return kUnsupported;
   Bytes out(job.in.size()), iv = job.iv;
   const std::size_t n = job.in.size();
-  switch (job.mode.mode) {
-    case Mode::ecb:
-      (job.encrypt() ? c.encrypt : c.decrypt)(c.context, n, out.data(), job.in.data());
-      break;
-    case Mode::cbc:
-      if (job.encrypt()) {
-        nettle_cbc_encrypt(c.context, c.encrypt, 8, iv.data(), n, out.data(), job.in.data());
-      } else {
-        nettle_cbc_decrypt(c.context, c.decrypt, 8, iv.data(), n, out.data(), job.in.data());
-      }
-      break;
-    case Mode::cfb64:
-      if (job.encrypt()) {
-        nettle_cfb_encrypt(c.context, c.encrypt, 8, iv.data(), n, out.data(), job.in.data());
-      } else {
-        nettle_cfb_decrypt(c.context, c.encrypt, 8, iv.data(), n, out.data(), job.in.data());
-      }
-      break;
-    case Mode::ctr:
-      ctr_crypt(c.context, c.encrypt, 8, iv.data(), n, out.data(), job.in.data());
-      break;
-    case Mode::ofb:
-      return kUnsupported;
+  if (job.mode.mode == Mode::ecb) {
+    (job.encrypt() ? c.encrypt : c.decrypt)(c.context, n, out.data(), job.in.data());
+    return {Answer::done, out};
   }
+  // CBC, CFB and CTR take the same arguments; only CBC decryption runs the cipher backwards.
+  using ModeFunction = void (*)(const void*, nettle_cipher_func*, size_t, uint8_t*, size_t,
+                                uint8_t*, const uint8_t*);
+  ModeFunction run = ctr_crypt;
+  if (job.mode.mode == Mode::cbc) run = job.encrypt() ? nettle_cbc_encrypt : nettle_cbc_decrypt;
+  if (job.mode.mode == Mode::cfb64) run = job.encrypt() ? nettle_cfb_encrypt : nettle_cfb_decrypt;
+  const bool backwards = job.mode.mode == Mode::cbc && !job.encrypt();
+  run(c.context, backwards ? c.decrypt : c.encrypt, 8, iv.data(), n, out.data(), job.in.data());
   return {Answer::done, out};
 }
 
@@ -309,6 +297,18 @@ Answer botan_crypt(const Job& job) {
 #endif
 
 #if defined(CIPHERKIT_HAVE_TOMCRYPT)
+// One libtomcrypt mode: start fills its state, then the whole message one way or the other.
+template <typename State, typename Start>
+int tomcrypt_mode(const Job& job, const unsigned char* in, unsigned char* out,
+                  int (*encrypt)(const unsigned char*, unsigned char*, unsigned long, State*),
+                  int (*decrypt)(const unsigned char*, unsigned char*, unsigned long, State*),
+                  Start start) {
+  State state;
+  const int err = start(&state);
+  if (err != CRYPT_OK) return err;
+  return (job.encrypt() ? encrypt : decrypt)(in, out, job.in.size(), &state);
+}
+
 Answer tomcrypt_crypt(const Job& job) {
   const ltc_cipher_descriptor* descriptor = nullptr;  // libtomcrypt 1.18 has no IDEA
   if (job.cipher == "des") descriptor = &des_desc;
@@ -325,48 +325,32 @@ Answer tomcrypt_crypt(const Job& job) {
   Bytes out(job.in.size() + 1);
   const Bytes in_buffer = job.in.empty() ? Bytes(1) : job.in;
   const unsigned char* in = in_buffer.data();
-  const unsigned long n = job.in.size();
+  // CBC, CFB and OFB start alike.
+  const auto chained = [&](auto start) {
+    return [&, start](auto* state) { return start(cipher, iv, key, key_size, rounds, state); };
+  };
+  unsigned char* o = out.data();
   int err = CRYPT_OK;
   switch (job.mode.mode) {
-    case Mode::ecb: {
-      symmetric_ECB ecb;
-      err = ecb_start(cipher, key, key_size, rounds, &ecb);
-      if (err == CRYPT_OK) {
-        err = job.encrypt() ? ecb_encrypt(in, out.data(), n, &ecb)
-                            : ecb_decrypt(in, out.data(), n, &ecb);
-      }
+    case Mode::ecb:
+      err = tomcrypt_mode(job, in, o, ecb_encrypt, ecb_decrypt, [&](symmetric_ECB* state) {
+        return ecb_start(cipher, key, key_size, rounds, state);
+      });
       break;
-    }
-    case Mode::cbc: {
-      symmetric_CBC cbc;
-      err = cbc_start(cipher, iv, key, key_size, rounds, &cbc);
-      if (err == CRYPT_OK) {
-        err = job.encrypt() ? cbc_encrypt(in, out.data(), n, &cbc)
-                            : cbc_decrypt(in, out.data(), n, &cbc);
-      }
+    case Mode::cbc:
+      err = tomcrypt_mode(job, in, o, cbc_encrypt, cbc_decrypt, chained(cbc_start));
       break;
-    }
-    case Mode::cfb64: {
-      symmetric_CFB cfb;
-      err = cfb_start(cipher, iv, key, key_size, rounds, &cfb);
-      if (err == CRYPT_OK) {
-        err = job.encrypt() ? cfb_encrypt(in, out.data(), n, &cfb)
-                            : cfb_decrypt(in, out.data(), n, &cfb);
-      }
+    case Mode::cfb64:
+      err = tomcrypt_mode(job, in, o, cfb_encrypt, cfb_decrypt, chained(cfb_start));
       break;
-    }
-    case Mode::ofb: {
-      symmetric_OFB ofb;
-      err = ofb_start(cipher, iv, key, key_size, rounds, &ofb);
-      if (err == CRYPT_OK) err = ofb_encrypt(in, out.data(), n, &ofb);
+    case Mode::ofb:
+      err = tomcrypt_mode(job, in, o, ofb_encrypt, ofb_decrypt, chained(ofb_start));
       break;
-    }
-    case Mode::ctr: {
-      symmetric_CTR ctr;
-      err = ctr_start(cipher, iv, key, key_size, rounds, CTR_COUNTER_BIG_ENDIAN, &ctr);
-      if (err == CRYPT_OK) err = ctr_encrypt(in, out.data(), n, &ctr);
+    case Mode::ctr:
+      err = tomcrypt_mode(job, in, o, ctr_encrypt, ctr_decrypt, [&](symmetric_CTR* state) {
+        return ctr_start(cipher, iv, key, key_size, rounds, CTR_COUNTER_BIG_ENDIAN, state);
+      });
       break;
-    }
   }
   EXPECT_EQ(err, CRYPT_OK) << error_to_string(err);
   out.pop_back();
