@@ -39,7 +39,7 @@ std::vector<std::size_t> every(std::size_t step, std::size_t size) {
 }
 
 // Every way of feeding `in` gives `expected`: at once, in one update, cut in two at every byte,
-// byte by byte, block by block, and in place (whole, byte by byte, cut at every byte).
+// byte by byte, block by block, and each of those in place.
 void expect_every_feeding(const cipherkit::BlockCipher& cipher, const NamedMode& mode,
                           Direction direction, const Bytes& iv, const Bytes& in,
                           const std::string& expected) {
