@@ -267,20 +267,13 @@ Answer botan_crypt(const Job& job) {
     stream->cipher(job.in.data(), out.data(), out.size());
     return {Answer::done, out};
   }
-  std::string spec = name;
-  switch (job.mode.mode) {
-    case Mode::ecb:
-      spec += pkcs7 ? "/ECB/PKCS7" : "/ECB/NoPadding";
-      break;
-    case Mode::cbc:
-      spec += pkcs7 ? "/CBC/PKCS7" : "/CBC/NoPadding";
-      break;
-    default:
-      spec += "/CFB";  // whole-block feedback
-      break;
-  }
+  const char* padding = pkcs7 ? "/PKCS7" : "/NoPadding";
+  const std::string algorithm =
+      name + (job.mode.mode == Mode::ecb   ? std::string("/ECB") + padding
+              : job.mode.mode == Mode::cbc ? std::string("/CBC") + padding
+                                           : "/CFB");  // CFB: whole-block feedback
   auto mode = Botan::Cipher_Mode::create(
-      spec, job.encrypt() ? Botan::Cipher_Dir::ENCRYPTION : Botan::Cipher_Dir::DECRYPTION);
+      algorithm, job.encrypt() ? Botan::Cipher_Dir::ENCRYPTION : Botan::Cipher_Dir::DECRYPTION);
   if (!mode || !mode->valid_keylength(job.key.size())) return kUnsupported;
   // Botan refuses to decrypt an empty message even without padding; it decrypts to nothing.
   if (!pkcs7 && !job.encrypt() && job.in.empty()) return {Answer::done, {}};
