@@ -86,6 +86,15 @@ struct Peer {
   Answer (*crypt)(const Job& job);
 };
 
+// The peers built in, in the order of this file: each adds itself after its code.
+std::vector<Peer>& peers() {
+  static std::vector<Peer> all;
+  return all;
+}
+struct AddPeer {
+  explicit AddPeer(const Peer& peer) { peers().push_back(peer); }
+};
+
 #if defined(CIPHERKIT_HAVE_CRYPTOPP)
 template <template <class> class ModeOf, class Cipher>
 Answer cryptopp_mode(const Job& job) {
@@ -144,6 +153,7 @@ Answer cryptopp_crypt(const Job& job) {
   if (job.cipher == "cast") return cryptopp_cipher<CryptoPP::CAST128>(job);
   return kUnsupported;
 }
+const AddPeer kCryptoppPeer({"Crypto++", cryptopp_crypt});
 #endif
 
 #if defined(CIPHERKIT_HAVE_NETTLE)
@@ -199,6 +209,7 @@ Answer nettle_crypt(const Job& job) {
   }
   return kUnsupported;
 }
+const AddPeer kNettlePeer({"nettle", nettle_crypt});
 #endif
 
 #if defined(CIPHERKIT_HAVE_GCRYPT)
@@ -211,24 +222,12 @@ Answer gcrypt_crypt(const Job& job) {
   if (algo == 0 || job.mode.padding != Padding::none) return kUnsupported;
   EXPECT_NE(gcry_check_version(nullptr), nullptr);
   if (gcry_cipher_algo_info(algo, GCRYCTL_TEST_ALGO, nullptr, nullptr) != 0) return kUnsupported;
-  int mode = 0;
-  switch (job.mode.mode) {
-    case Mode::ecb:
-      mode = GCRY_CIPHER_MODE_ECB;
-      break;
-    case Mode::cbc:
-      mode = GCRY_CIPHER_MODE_CBC;
-      break;
-    case Mode::cfb64:
-      mode = GCRY_CIPHER_MODE_CFB;  // whole-block feedback
-      break;
-    case Mode::ofb:
-      mode = GCRY_CIPHER_MODE_OFB;
-      break;
-    case Mode::ctr:
-      mode = GCRY_CIPHER_MODE_CTR;
-      break;
-  }
+  const Mode m = job.mode.mode;
+  const int mode = m == Mode::ecb     ? GCRY_CIPHER_MODE_ECB
+                   : m == Mode::cbc   ? GCRY_CIPHER_MODE_CBC
+                   : m == Mode::cfb64 ? GCRY_CIPHER_MODE_CFB  // whole-block feedback
+                   : m == Mode::ofb   ? GCRY_CIPHER_MODE_OFB
+                                      : GCRY_CIPHER_MODE_CTR;
   gcry_cipher_hd_t handle = nullptr;
   EXPECT_EQ(gcry_cipher_open(&handle, algo, mode, 0), 0);
   EXPECT_EQ(gcry_cipher_setkey(handle, job.key.data(), job.key.size()), 0);
@@ -246,6 +245,7 @@ Answer gcrypt_crypt(const Job& job) {
   EXPECT_EQ(err, 0);
   return {Answer::done, out};
 }
+const AddPeer kGcryptPeer({"libgcrypt", gcrypt_crypt});
 #endif
 
 #if defined(CIPHERKIT_HAVE_BOTAN)
@@ -287,6 +287,7 @@ Answer botan_crypt(const Job& job) {
   }
   return {Answer::done, Bytes(buffer.begin(), buffer.end())};
 }
+const AddPeer kBotanPeer({"Botan 2", botan_crypt});
 #endif
 
 #if defined(CIPHERKIT_HAVE_TOMCRYPT)
@@ -349,27 +350,8 @@ Answer tomcrypt_crypt(const Job& job) {
   out.pop_back();
   return {Answer::done, out};
 }
+const AddPeer kTomcryptPeer({"libtomcrypt", tomcrypt_crypt});
 #endif
-
-std::vector<Peer> peers() {
-  std::vector<Peer> all;
-#if defined(CIPHERKIT_HAVE_CRYPTOPP)
-  all.push_back({"Crypto++", cryptopp_crypt});
-#endif
-#if defined(CIPHERKIT_HAVE_NETTLE)
-  all.push_back({"nettle", nettle_crypt});
-#endif
-#if defined(CIPHERKIT_HAVE_GCRYPT)
-  all.push_back({"libgcrypt", gcrypt_crypt});
-#endif
-#if defined(CIPHERKIT_HAVE_BOTAN)
-  all.push_back({"Botan 2", botan_crypt});
-#endif
-#if defined(CIPHERKIT_HAVE_TOMCRYPT)
-  all.push_back({"libtomcrypt", tomcrypt_crypt});
-#endif
-  return all;
-}
 
 // Mostly short messages around the block size, a quarter long enough to cross the runs of
 // blocks the parallel directions take at once; whole blocks where the mode needs them.
