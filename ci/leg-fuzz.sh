@@ -4,6 +4,8 @@
 # three operations and the streaming core against each other and nettle). Each target runs for
 # CIPHERKIT_FUZZ_SECONDS (default 20) from a fresh corpus, all at once; any crash, sanitizer
 # report or mismatch fails the leg and leaves the reproducer in build-ci/fuzz/artifacts.
+# modes_block and modes_stream drive the modes of operation: whole, in pieces and in place agree,
+# decryption inverts encryption, padding verdicts are right.
 CI_LEG=fuzz
 source "$(dirname "$0")/common.sh"
 ci_need clang-14 libclang-rt-14-dev ninja-build cmake
@@ -16,7 +18,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TY
   -DCIPHERKIT_BUILD_TOOLS=OFF
 cmake --build "$build" -j"$JOBS"
 
-targets=(des tdes rc5 idea cast md5)
+targets=(des tdes rc5 idea cast md5 modes_block modes_stream)
 mkdir -p "$build/artifacts"
 pids=()
 for t in "${targets[@]}"; do
