@@ -1,0 +1,186 @@
+// MD5 (RFC 1321) lane sets: starting, compressing and finishing lanes, the portable path, and
+// the choice of path at run time from what the processor supports.
+// SPDX-License-Identifier: MIT
+#include "md5/md5_lanes.h"
+
+#include "md5/md5.h"
+
+#ifdef CIPHERKIT_MD5_LANES_X86
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// The largest whole number of blocks md5_absorb takes at once (its length is 32 bits).
+constexpr std::size_t kMostBlocksAtOnce = 0xffffffffu / 64;
+
+// A scalar context holding the lane's chaining values and its length so far, which is a whole
+// number of blocks: nothing is pending in its buffer.
+Md5Context context_of(const Md5Lanes* set, unsigned lane) {
+  Md5Context ctx;
+  for (unsigned w = 0; w < 4; ++w) ctx.state[w] = set->state[w][lane];
+  const std::uint64_t bits = set->bytes[lane] << 3;  // counted mod 2^64 (RFC 1321 section 3.2)
+  ctx.count[0] = static_cast<std::uint32_t>(bits);
+  ctx.count[1] = static_cast<std::uint32_t>(bits >> 32);
+  return ctx;
+}
+
+// The portable path, one lane after another through the scalar core: absorbing whole blocks
+// into a context with nothing pending compresses them where they lie.
+void kernel_scalar(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks) {
+  for (unsigned j = 0; active != 0; ++j, active >>= 1) {
+    if ((active & 1u) == 0) continue;
+    const unsigned lane = first + j;
+    Md5Context ctx = context_of(set, lane);
+    const unsigned char* data = set->data[lane];
+    for (std::size_t left = blocks; left != 0;) {
+      const std::size_t now = left < kMostBlocksAtOnce ? left : kMostBlocksAtOnce;
+      md5_absorb(&ctx, data, static_cast<std::uint32_t>(now * 64));
+      data += now * 64;
+      left -= now;
+    }
+    for (unsigned w = 0; w < 4; ++w) set->state[w][lane] = ctx.state[w];
+  }
+}
+
+struct Routine {
+  Md5LanesPath path;
+  unsigned width;
+  // A group with fewer active lanes than this goes through kernel_scalar instead: a vector
+  // computes all its lanes whether they are used or not, and the scalar core is faster than a
+  // vector with a single lane in use.
+  unsigned fewest;
+  void (*kernel)(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks);
+};
+
+// Widest first: the first that can run is the default.
+constexpr Routine kRoutines[] = {
+#ifdef CIPHERKIT_MD5_LANES_X86
+    {Md5LanesPath::kAvx512, 16, 2, md5_lanes_kernel_avx512},
+    {Md5LanesPath::kAvx2, 8, 2, md5_lanes_kernel_avx2},
+    {Md5LanesPath::kSse2, 4, 2, md5_lanes_kernel_sse2},
+#endif
+    {Md5LanesPath::kScalar, 1, 0, kernel_scalar},
+};
+
+#ifdef CIPHERKIT_MD5_LANES_X86
+// XCR0, the register states the operating system saves on a context switch. The function is
+// compiled for XSAVE, and called only when CPUID says the system has enabled it.
+__attribute__((target("xsave"))) unsigned long long saved_states() { return _xgetbv(0); }
+
+// CPUID leaf 1 (EDX bit 26 SSE2, ECX bit 27 OSXSAVE), leaf 7 subleaf 0 (EBX bit 5 AVX2, bit 16
+// AVX-512F) and XCR0 (bits 1-2: the XMM and YMM halves; bits 5-7: the opmask and ZMM states).
+bool can_run(Md5LanesPath path) {
+  if (path == Md5LanesPath::kScalar) return true;
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+  if (path == Md5LanesPath::kSse2) return (d >> 26 & 1u) != 0;
+  if ((c >> 27 & 1u) == 0 || __get_cpuid_max(0, nullptr) < 7) return false;
+  const unsigned long long xcr0 = saved_states();
+  __cpuid_count(7, 0, a, b, c, d);
+  if (path == Md5LanesPath::kAvx2) return (b >> 5 & 1u) != 0 && (xcr0 & 0x06) == 0x06;
+  return (b >> 16 & 1u) != 0 && (xcr0 & 0xe6) == 0xe6;
+}
+#else
+bool can_run(Md5LanesPath path) { return path == Md5LanesPath::kScalar; }
+#endif
+
+const Routine* find(Md5LanesPath path) {
+  for (const Routine& r : kRoutines) {
+    if (r.path == path) return can_run(path) ? &r : nullptr;
+  }
+  return nullptr;
+}
+
+// The routine in use. Threads that meet it unset all compute the same one and store the same
+// pointer; the atomic accesses keep that free of data races.
+const Routine* chosen = nullptr;
+
+const Routine* current() {
+  const Routine* r = __atomic_load_n(&chosen, __ATOMIC_ACQUIRE);
+  if (r != nullptr) return r;
+  for (const Routine& candidate : kRoutines) {
+    if (can_run(candidate.path)) {
+      r = &candidate;
+      break;
+    }
+  }
+  __atomic_store_n(&chosen, r, __ATOMIC_RELEASE);
+  return r;
+}
+
+}  // namespace
+
+void md5_lanes_init(Md5Lanes* set) {
+  for (unsigned lane = 0; lane < kMd5LanesMax; ++lane) md5_lanes_begin(set, lane);
+}
+
+void md5_lanes_begin(Md5Lanes* set, unsigned lane) {
+  // RFC 1321 section 3.3, as md5_begin sets them.
+  Md5Context ctx;
+  md5_begin(&ctx);
+  for (unsigned w = 0; w < 4; ++w) set->state[w][lane] = ctx.state[w];
+  set->bytes[lane] = 0;
+  set->data[lane] = nullptr;
+  set->blocks[lane] = 0;
+}
+
+std::size_t md5_lanes_compress(Md5Lanes* set, unsigned lanes) {
+  std::size_t count = 0;
+  for (unsigned j = 0; j < lanes; ++j) {
+    const std::size_t ready = set->blocks[j];
+    if (ready != 0 && (count == 0 || ready < count)) count = ready;
+  }
+  if (count == 0) return 0;
+  const Routine* r = current();
+  for (unsigned first = 0; first < lanes; first += r->width) {
+    unsigned active = 0, used = 0;
+    for (unsigned j = 0; j < r->width && first + j < lanes; ++j) {
+      if (set->blocks[first + j] == 0) continue;
+      active |= 1u << j;
+      ++used;
+    }
+    if (used == 0) continue;
+    (used < r->fewest ? kernel_scalar : r->kernel)(set, first, active, count);
+  }
+  for (unsigned j = 0; j < lanes; ++j) {
+    if (set->blocks[j] == 0) continue;
+    set->data[j] += count * 64;
+    set->blocks[j] -= count;
+    set->bytes[j] += std::uint64_t{count} * 64;
+  }
+  return count;
+}
+
+void md5_lanes_finish(const Md5Lanes* set, unsigned lane, const unsigned char* tail,
+                      std::uint32_t length, unsigned char digest[16]) {
+  Md5Context ctx = context_of(set, lane);
+  md5_absorb(&ctx, tail, length);
+  md5_finish(&ctx, digest);
+}
+
+Md5LanesPath md5_lanes_path() { return current()->path; }
+
+unsigned md5_lanes_width() { return current()->width; }
+
+const char* md5_lanes_path_name(Md5LanesPath path) {
+  switch (path) {
+    case Md5LanesPath::kScalar:
+      return "scalar";
+    case Md5LanesPath::kSse2:
+      return "sse2";
+    case Md5LanesPath::kAvx2:
+      return "avx2";
+    case Md5LanesPath::kAvx512:
+      return "avx512";
+  }
+  return "?";
+}
+
+bool md5_lanes_use(Md5LanesPath path) {
+  const Routine* r = find(path);
+  if (r == nullptr) return false;
+  __atomic_store_n(&chosen, r, __ATOMIC_RELEASE);
+  return true;
+}

@@ -1,0 +1,69 @@
+// MD5 (RFC 1321) of several independent messages at once: a lane set that a caller refills as
+// its messages end, compressed in SIMD lanes where the processor has them (internal interface).
+// SPDX-License-Identifier: MIT
+#ifndef CIPHERKIT_SRC_MD5_MD5_LANES_H
+#define CIPHERKIT_SRC_MD5_MD5_LANES_H
+
+#include <cstddef>
+#include <cstdint>
+
+// The most lanes a set holds; every path's width divides it.
+constexpr unsigned kMd5LanesMax = 16;
+
+// Up to kMd5LanesMax messages in progress. Each lane is one message: its chaining values, the
+// bytes compressed so far, and the whole 64-byte blocks its caller has handed it. The caller owns
+// the bytes at data[lane] until md5_lanes_compress has consumed them.
+struct Md5Lanes {
+  // A, B, C, D of every lane, word by word, so that a vector register loads one word of
+  // several lanes at once.
+  alignas(64) std::uint32_t state[4][kMd5LanesMax];
+  std::uint64_t bytes[kMd5LanesMax];        // compressed so far (whole blocks)
+  const unsigned char* data[kMd5LanesMax];  // the next whole block of the lane
+  std::size_t blocks[kMd5LanesMax];         // whole blocks ready at data; 0: none
+};
+
+// Sets every lane to an empty message with no blocks ready.
+void md5_lanes_init(Md5Lanes* set);
+// Starts a new message in one lane; the lane then has no blocks ready.
+void md5_lanes_begin(Md5Lanes* set, unsigned lane);
+// Compresses the same number of blocks, the smallest number that any of lanes 0..lanes-1 has
+// ready, from every one of those lanes that has blocks ready; lanes with none are left as they
+// are. Advances data, blocks and bytes of the lanes it compressed, so that after the call at
+// least one lane has no blocks ready (the caller refills or finishes it). Returns the number
+// of blocks compressed per lane: 0 when no lane had any. lanes is at most kMd5LanesMax; any
+// count works on every path, md5_lanes_width() lanes use the path fully.
+std::size_t md5_lanes_compress(Md5Lanes* set, unsigned lanes);
+// Ends the message of one lane whose blocks have all been compressed: absorbs its last length
+// bytes at tail (normally fewer than 64: the part that is not a whole block), pads it and
+// writes its digest. The lane keeps its state until md5_lanes_begin starts it again.
+void md5_lanes_finish(const Md5Lanes* set, unsigned lane, const unsigned char* tail,
+                      std::uint32_t length, unsigned char digest[16]);
+
+// The ways the blocks of several lanes can be compressed. kScalar runs anywhere; the others are
+// x86 SIMD extensions and run when this build has them and the processor (and the operating
+// system's saving of the registers) supports them.
+enum class Md5LanesPath { kScalar, kSse2, kAvx2, kAvx512 };
+constexpr Md5LanesPath kMd5LanesPaths[] = {Md5LanesPath::kScalar, Md5LanesPath::kSse2,
+                                           Md5LanesPath::kAvx2, Md5LanesPath::kAvx512};
+
+// The path in use: chosen at first use as the widest that can run, unless md5_lanes_use chose.
+Md5LanesPath md5_lanes_path();
+// How many lanes the path in use computes at once.
+unsigned md5_lanes_width();
+// "scalar", "sse2", "avx2", "avx512".
+const char* md5_lanes_path_name(Md5LanesPath path);
+// Test and benchmark hook: makes path the one in use, for every thread, if it can run here;
+// returns false (and changes nothing) when it cannot. Not meant to be called while another
+// thread is compressing.
+bool md5_lanes_use(Md5LanesPath path);
+
+// The x86 paths' kernels (md5_lanes_sse2.cpp, md5_lanes_avx2.cpp, md5_lanes_avx512.cpp), for the
+// dispatch in md5_lanes.cpp: each compresses blocks blocks in each lane first + j of the width
+// lanes starting at first whose bit j is set in active, reading them from data[first + j]. The
+// other lanes of the group are not changed. Only data and state are used; the caller advances
+// the lanes. Built only where CIPHERKIT_MD5_LANES_X86 is defined.
+void md5_lanes_kernel_sse2(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks);
+void md5_lanes_kernel_avx2(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks);
+void md5_lanes_kernel_avx512(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks);
+
+#endif  // CIPHERKIT_SRC_MD5_MD5_LANES_H

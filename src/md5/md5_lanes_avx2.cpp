@@ -1,0 +1,52 @@
+// MD5 (RFC 1321) in AVX2 lanes: the kernel of md5_lanes_kernel.h on 256-bit vectors, eight lanes
+// to a vector. Compiled with -mavx2; md5_lanes.cpp calls it only where the processor has AVX2
+// and the operating system saves its registers.
+// SPDX-License-Identifier: MIT
+#include "md5/md5_lanes.h"
+
+#ifdef CIPHERKIT_MD5_LANES_X86
+#include <immintrin.h>
+
+#include "md5/md5_lanes_kernel.h"
+
+namespace {
+
+struct Avx2 {
+  using V = __m256i;
+  static constexpr unsigned kWidth = 8;
+  static V load(const std::uint32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const V*>(p));
+  }
+  static void store(std::uint32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
+  // Lanes j and j + 4 in the low and high halves.
+  static V row(const unsigned char* const* lane, unsigned offset) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane[0] + offset));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane[4] + offset));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+  }
+  static V unpack_lo32(V x, V y) { return _mm256_unpacklo_epi32(x, y); }
+  static V unpack_hi32(V x, V y) { return _mm256_unpackhi_epi32(x, y); }
+  static V unpack_lo64(V x, V y) { return _mm256_unpacklo_epi64(x, y); }
+  static V unpack_hi64(V x, V y) { return _mm256_unpackhi_epi64(x, y); }
+  static V set1(std::uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }
+  static V add(V x, V y) { return _mm256_add_epi32(x, y); }
+  static V and_(V x, V y) { return _mm256_and_si256(x, y); }
+  static V or_(V x, V y) { return _mm256_or_si256(x, y); }
+  static V xor_(V x, V y) { return _mm256_xor_si256(x, y); }
+  static V andnot(V x, V y) { return _mm256_andnot_si256(x, y); }  // y and not x
+  template <unsigned s>
+  static V shl(V x) {
+    return _mm256_slli_epi32(x, s);
+  }
+  template <unsigned s>
+  static V shr(V x) {
+    return _mm256_srli_epi32(x, s);
+  }
+};
+
+}  // namespace
+
+void md5_lanes_kernel_avx2(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks) {
+  LaneKernel<BooleanRounds<Avx2>>::compress(set, first, active, blocks);
+}
+#endif
