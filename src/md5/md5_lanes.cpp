@@ -48,8 +48,10 @@ struct Routine {
   Md5LanesPath path;
   unsigned width;
   // A group with fewer active lanes than this goes through kernel_scalar instead: a vector
-  // computes all its lanes whether they are used or not, and the scalar core is faster than a
-  // vector with a single lane in use.
+  // kernel costs the same however many of its lanes are in use, and the scalar core digests
+  // a lane or two faster. Measured on x86-64 (an AMD EPYC with AVX2): one call of the 16-lane
+  // AVX2 kernel takes as long as 2.3 blocks through the scalar core, one of the 8-lane SSE2
+  // kernel 1.7, and on 32-bit x86 those of 8 and 4 lanes 1.5.
   unsigned fewest;
   void (*kernel)(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks);
 };
@@ -57,9 +59,9 @@ struct Routine {
 // Widest first: the first that can run is the default.
 constexpr Routine kRoutines[] = {
 #ifdef CIPHERKIT_MD5_LANES_X86
-    {Md5LanesPath::kAvx512, 16, 2, md5_lanes_kernel_avx512},
-    {Md5LanesPath::kAvx2, 8, 2, md5_lanes_kernel_avx2},
-    {Md5LanesPath::kSse2, 4, 2, md5_lanes_kernel_sse2},
+    {Md5LanesPath::kAvx512, kMd5LanesWidthAvx512, 2, md5_lanes_kernel_avx512},
+    {Md5LanesPath::kAvx2, kMd5LanesWidthAvx2, kMd5LanesSideBySide + 1, md5_lanes_kernel_avx2},
+    {Md5LanesPath::kSse2, kMd5LanesWidthSse2, 2, md5_lanes_kernel_sse2},
 #endif
     {Md5LanesPath::kScalar, 1, 0, kernel_scalar},
 };

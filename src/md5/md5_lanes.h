@@ -65,5 +65,16 @@ bool md5_lanes_use(Md5LanesPath path);
 void md5_lanes_kernel_sse2(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks);
 void md5_lanes_kernel_avx2(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks);
 void md5_lanes_kernel_avx512(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks);
+// Their widths. On x86-64 the SSE2 and AVX2 kernels run two vectors side by side: the steps of
+// one vector depend on each other and leave most execution units idle, and 16 vector registers
+// hold two sets of chaining values. 32-bit x86 has 8 registers: there one vector is faster.
+#if defined(__x86_64__) || defined(_M_X64)
+constexpr unsigned kMd5LanesSideBySide = 2;
+#else
+constexpr unsigned kMd5LanesSideBySide = 1;
+#endif
+constexpr unsigned kMd5LanesWidthSse2 = 4 * kMd5LanesSideBySide;
+constexpr unsigned kMd5LanesWidthAvx2 = 8 * kMd5LanesSideBySide;
+constexpr unsigned kMd5LanesWidthAvx512 = 16;
 
 #endif  // CIPHERKIT_SRC_MD5_MD5_LANES_H

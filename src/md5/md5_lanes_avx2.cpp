@@ -1,7 +1,7 @@
 // MD5 (RFC 1321) in AVX2 lanes: the kernel of md5_lanes_kernel.h on 256-bit vectors, eight lanes
-// to a vector. Compiled with -mavx2; md5_lanes.cpp calls it only where the processor has AVX2
-// and the operating system saves its registers.
-// SPDX-License-Identifier: MIT
+// to a vector, two vectors side by side on x86-64 (kMd5LanesSideBySide). Compiled with -mavx2;
+// md5_lanes.cpp calls it only where the processor has AVX2 and the operating system saves its
+// registers. SPDX-License-Identifier: MIT
 #include "md5/md5_lanes.h"
 
 #ifdef CIPHERKIT_MD5_LANES_X86
@@ -47,6 +47,6 @@ struct Avx2 {
 }  // namespace
 
 void md5_lanes_kernel_avx2(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks) {
-  LaneKernel<BooleanRounds<Avx2>>::compress(set, first, active, blocks);
+  compress_lanes<BooleanRounds<Avx2>, kMd5LanesWidthAvx2>(set, first, active, blocks);
 }
 #endif

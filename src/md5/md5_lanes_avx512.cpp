@@ -59,6 +59,6 @@ struct Avx512 {
 }  // namespace
 
 void md5_lanes_kernel_avx512(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks) {
-  LaneKernel<Avx512>::compress(set, first, active, blocks);
+  compress_lanes<Avx512, kMd5LanesWidthAvx512>(set, first, active, blocks);
 }
 #endif

@@ -167,8 +167,7 @@ struct LaneKernel {
 };
 
 // Ops of twice the width: two vectors of Ops side by side, lanes 0 .. Ops::kWidth - 1 in the
-// first. The two halves' steps are independent, so the processor overlaps them: one vector's
-// chain of dependent steps alone would leave most of its execution units idle.
+// first, whose independent steps the processor overlaps (see kMd5LanesSideBySide).
 template <class Ops>
 struct Twice {
   struct V {
@@ -217,6 +216,17 @@ struct Twice {
     return each([&x](int h) { return Ops::template rotl<s>(x.half[h]); });
   }
 };
+
+// A kernel of the given width over Ops: one vector of Ops, or two side by side.
+template <class Ops, unsigned width>
+void compress_lanes(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks) {
+  static_assert(width == Ops::kWidth || width == 2 * Ops::kWidth, "one or two vectors");
+  if constexpr (width == Ops::kWidth) {
+    LaneKernel<Ops>::compress(set, first, active, blocks);
+  } else {
+    LaneKernel<Twice<Ops>>::compress(set, first, active, blocks);
+  }
+}
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // MD5 (RFC 1321) in SSE2 lanes: the kernel of md5_lanes_kernel.h on 128-bit vectors, four lanes
-// to a vector. Compiled with -msse2; md5_lanes.cpp calls it only where the processor has SSE2.
-// SPDX-License-Identifier: MIT
+// to a vector, two vectors side by side on x86-64 (kMd5LanesSideBySide). Compiled with -msse2;
+// md5_lanes.cpp calls it only where the processor has SSE2. SPDX-License-Identifier: MIT
 #include "md5/md5_lanes.h"
 
 #ifdef CIPHERKIT_MD5_LANES_X86
@@ -41,6 +41,6 @@ struct Sse2 {
 }  // namespace
 
 void md5_lanes_kernel_sse2(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks) {
-  LaneKernel<BooleanRounds<Sse2>>::compress(set, first, active, blocks);
+  compress_lanes<BooleanRounds<Sse2>, kMd5LanesWidthSse2>(set, first, active, blocks);
 }
 #endif
