@@ -280,13 +280,18 @@ unsigned md5_many_cpus() {
 void md5_many(const std::vector<std::string>& names, const Md5ManyOptions& options,
               const Deliver& deliver) {
   if (names.empty()) return;
-  const std::size_t chunk = std::max<std::size_t>(options.chunk, 1);
   std::size_t jobs = options.jobs != 0 ? options.jobs : md5_many_cpus();
   jobs = std::min(jobs, names.size());
   std::size_t lanes = options.lanes != 0 ? options.lanes : md5_lanes_width();
   lanes = std::min<std::size_t>(lanes, kMd5LanesMax);
   // Fewer lanes than that when there are few names, so that all threads get some.
   lanes = std::min(lanes, (names.size() + jobs - 1) / jobs);
+  std::size_t chunk = options.chunk;
+  if (chunk == 0) {
+    // Whole pages, at least one and at most 16 of them (64 KiB).
+    chunk = kMd5ManyBuffers / jobs / lanes / 4096 * 4096;
+    chunk = std::min<std::size_t>(std::max<std::size_t>(chunk, 4096), 64 * 1024);
+  }
 
   Run run(names, deliver);
   // Every thread's memory is taken here, where a failure is an exception of the caller's.

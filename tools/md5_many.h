@@ -33,8 +33,15 @@ struct Md5ManyOptions {
   // at once (md5_lanes_width()).
   unsigned lanes = 0;
   // Bytes read from a file at a time; each lane has a buffer of this size (and 64 bytes more).
-  std::size_t chunk = 64 * 1024;
+  // 0: kMd5ManyBuffers shared out among the threads' lanes, at most 64 KiB each.
+  std::size_t chunk = 0;
 };
+
+// The buffers of all threads together when the chunk size is left to md5_many: small enough to
+// stay in the processor's caches while the threads copy files into them and digest them there.
+// (With 16 lanes of 64 KiB on each of 15 threads, 15 MiB, the digests of many small files come
+// at half the speed.)
+constexpr std::size_t kMd5ManyBuffers = 4 << 20;
 
 // The number of CPUs this process may run on (its affinity mask on Linux), at least 1.
 unsigned md5_many_cpus();
@@ -43,8 +50,8 @@ unsigned md5_many_cpus();
 // on the calling thread, each as soon as it and all before it are done. Regular files are
 // opened once each and read to the end of file, however their size changes meanwhile (as
 // md5sum reads them); other names are only looked at (stat), not opened.
-// Memory: the jobs x lanes buffers of chunk + 64 bytes (64 KiB each by default: 1 MiB for each
-// thread with 16 lanes), the threads' stacks, and 32 bytes or so for each name. At most
+// Memory: the jobs x lanes buffers of chunk + 64 bytes (by default at most 4 MiB in all and
+// 1 MiB for each thread), the threads' stacks, and 32 bytes or so for each name. At most
 // jobs x lanes files are open at a time, and every one is closed before this returns, also
 // when deliver throws: the exception then ends the run (the remaining names are not
 // delivered) and is passed on. Fewer threads run when the system refuses to start more.

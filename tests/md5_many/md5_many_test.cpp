@@ -169,7 +169,7 @@ TEST_F(Md5Many, ResultsComeInTheOrderOfTheNamesWhateverTheThreadsAndLanes) {
   const Row rows[] = {
       {"defaults", {}},
       {"one thread, one lane", {1, 1, 64 * 1024}},
-      {"one thread, the core's lanes", {1, 0, 64 * 1024}},
+      {"one thread, the core's lanes", {1, 0, 0}},
       {"one thread, 16 lanes, reads of 100 bytes", {1, 16, 100}},
       {"3 threads, 5 lanes, reads of 128 bytes", {3, 5, 128}},
       {"8 threads, 16 lanes, reads of a block", {8, 16, 64}},
@@ -195,7 +195,7 @@ TEST_F(Md5Many, TenThousandNamesLeaveNoDescriptorOpen) {
 
   // A deliverer that throws ends the run; its files are closed all the same.
   std::size_t delivered = 0;
-  EXPECT_THROW(md5_many(names, {4, 0, 64 * 1024},
+  EXPECT_THROW(md5_many(names, {4, 0, 0},
                         [&](std::size_t index, const Md5FileResult&) {
                           delivered = index + 1;
                           if (index == 5000) throw std::runtime_error("stop");
