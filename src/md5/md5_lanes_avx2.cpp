@@ -11,42 +11,30 @@
 
 namespace {
 
-struct Avx2 {
-  using V = __m256i;
-  static constexpr unsigned kWidth = 8;
+// 256-bit vectors: the words of WordVectors, with AVX2's loads and unpacks.
+struct Avx2 : WordVectors<32> {
+  static __m256i m(V v) { return (__m256i)v; }
   static V load(const std::uint32_t* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const V*>(p));
+    return (V)_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   }
-  static void store(std::uint32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
+  static void store(std::uint32_t* p, V v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), m(v));
+  }
   // Lanes j and j + 4 in the low and high halves.
   static V row(const unsigned char* const* lane, unsigned offset) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane[0] + offset));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane[4] + offset));
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    return (V)_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
   }
-  static V unpack_lo32(V x, V y) { return _mm256_unpacklo_epi32(x, y); }
-  static V unpack_hi32(V x, V y) { return _mm256_unpackhi_epi32(x, y); }
-  static V unpack_lo64(V x, V y) { return _mm256_unpacklo_epi64(x, y); }
-  static V unpack_hi64(V x, V y) { return _mm256_unpackhi_epi64(x, y); }
-  static V set1(std::uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }
-  static V add(V x, V y) { return _mm256_add_epi32(x, y); }
-  static V and_(V x, V y) { return _mm256_and_si256(x, y); }
-  static V or_(V x, V y) { return _mm256_or_si256(x, y); }
-  static V xor_(V x, V y) { return _mm256_xor_si256(x, y); }
-  static V andnot(V x, V y) { return _mm256_andnot_si256(x, y); }  // y and not x
-  template <unsigned s>
-  static V shl(V x) {
-    return _mm256_slli_epi32(x, s);
-  }
-  template <unsigned s>
-  static V shr(V x) {
-    return _mm256_srli_epi32(x, s);
-  }
+  static V unpack_lo32(V x, V y) { return (V)_mm256_unpacklo_epi32(m(x), m(y)); }
+  static V unpack_hi32(V x, V y) { return (V)_mm256_unpackhi_epi32(m(x), m(y)); }
+  static V unpack_lo64(V x, V y) { return (V)_mm256_unpacklo_epi64(m(x), m(y)); }
+  static V unpack_hi64(V x, V y) { return (V)_mm256_unpackhi_epi64(m(x), m(y)); }
 };
 
 }  // namespace
 
 void md5_lanes_kernel_avx2(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks) {
-  compress_lanes<BooleanRounds<Avx2>, kMd5LanesWidthAvx2>(set, first, active, blocks);
+  compress_lanes<Avx2, kMd5LanesWidthAvx2>(set, first, active, blocks);
 }
 #endif

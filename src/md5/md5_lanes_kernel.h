@@ -42,30 +42,29 @@ constexpr unsigned message_word(unsigned i) {
 // results are dropped.
 alignas(64) constexpr unsigned char kIdleBlock[64] = {};
 
-// The round functions from and, or, xor and and-not, for instruction sets without a three-input
-// logic operation. Each returns sum + f(b, c, d) and leaves as little as possible after b, the
-// word the previous step produced, as the scalar core does:
+// Vectors of kBytes / 4 32-bit words as GNU vector types (gcc and clang), on which the C++
+// operators act word by word and compile to the SSE2 or AVX2 instruction of the including file.
+// The round functions are written with and, or, xor and not, leaving as little as possible
+// after b, the word the previous step produced, as the scalar core does; each returns
+// sum + f(b, c, d):
 //   F = d xor (b and (c xor d))           two operations on b
 //   G = (c and not d) + (b and d)         one; the terms share no bit, so + is or
 //   H = b xor (c xor d)                   one
 //   I = c xor (b or not d)                two
-// Rotations are two shifts and an or. P supplies the operations on its vector type V.
-template <class P>
-struct BooleanRounds : P {
-  using V = typename P::V;
-  static V add_f(V sum, V b, V c, V d) {
-    return P::add(sum, P::xor_(d, P::and_(b, P::xor_(c, d))));
-  }
-  static V add_g(V sum, V b, V c, V d) {
-    return P::add(P::add(sum, P::andnot(d, c)), P::and_(b, d));
-  }
-  static V add_h(V sum, V b, V c, V d) { return P::add(sum, P::xor_(b, P::xor_(c, d))); }
-  static V add_i(V sum, V b, V c, V d) {
-    return P::add(sum, P::xor_(c, P::or_(b, P::xor_(d, P::set1(0xffffffff)))));
-  }
+// Rotations are two shifts and an or.
+template <unsigned kBytes>
+struct WordVectors {
+  typedef std::uint32_t V __attribute__((vector_size(kBytes)));
+  static constexpr unsigned kWidth = kBytes / 4;
+  static V set1(std::uint32_t x) { return V{} + x; }
+  static V add(V x, V y) { return x + y; }
+  static V add_f(V sum, V b, V c, V d) { return sum + (d ^ (b & (c ^ d))); }
+  static V add_g(V sum, V b, V c, V d) { return sum + (~d & c) + (b & d); }
+  static V add_h(V sum, V b, V c, V d) { return sum + (b ^ (c ^ d)); }
+  static V add_i(V sum, V b, V c, V d) { return sum + (c ^ (b | ~d)); }
   template <unsigned s>
   static V rotl(V x) {
-    return P::or_(P::template shl<s>(x), P::template shr<32 - s>(x));
+    return x << s | x >> (32 - s);
   }
 };
 
@@ -118,20 +117,15 @@ struct LaneKernel {
     v[a] = Ops::add(v[b], Ops::template rotl<kShift[i / 16][i % 4]>(mixed));
   }
 
-  template <unsigned i>
-  static void four_steps(V v[4], const V X[16]) {
-    step<i>(v, X);
-    step<i + 1>(v, X);
-    step<i + 2>(v, X);
-    step<i + 3>(v, X);
-  }
-
-  template <unsigned i>
-  static void round(V v[4], const V X[16]) {
-    four_steps<i>(v, X);
-    four_steps<i + 4>(v, X);
-    four_steps<i + 8>(v, X);
-    four_steps<i + 12>(v, X);
+  // Steps i .. i + n - 1, written out by halving.
+  template <unsigned i, unsigned n>
+  static void steps(V v[4], const V X[16]) {
+    if constexpr (n == 1) {
+      step<i>(v, X);
+    } else {
+      steps<i, n / 2>(v, X);
+      steps<i + n / 2, n / 2>(v, X);
+    }
   }
 
   // The contract of md5_lanes_kernel_* in md5_lanes.h.
@@ -149,10 +143,7 @@ struct LaneKernel {
       V X[16];
       load_words(X, lane);
       V v[4] = {state[0], state[1], state[2], state[3]};
-      round<0>(v, X);
-      round<16>(v, X);
-      round<32>(v, X);
-      round<48>(v, X);
+      steps<0, 64>(v, X);
       for (unsigned w = 0; w < 4; ++w) state[w] = Ops::add(state[w], v[w]);
       for (unsigned j = 0; j < kWidth; ++j) lane[j] += advance[j];
     }
