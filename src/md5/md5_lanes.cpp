@@ -26,45 +26,96 @@ Md5Context context_of(const Md5Lanes* set, unsigned lane) {
   return ctx;
 }
 
-// The portable path, one lane after another through the scalar core: absorbing whole blocks
+// The portable kernel, one lane after another through the scalar core: absorbing whole blocks
 // into a context with nothing pending compresses them where they lie.
-void kernel_scalar(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks) {
-  for (unsigned j = 0; active != 0; ++j, active >>= 1) {
-    if ((active & 1u) == 0) continue;
-    const unsigned lane = first + j;
-    Md5Context ctx = context_of(set, lane);
-    const unsigned char* data = set->data[lane];
+void kernel_scalar(Md5Lanes* set, const unsigned* lanes, unsigned count, std::size_t blocks) {
+  for (unsigned j = 0; j < count; ++j) {
+    Md5Context ctx = context_of(set, lanes[j]);
+    const unsigned char* data = set->data[lanes[j]];
     for (std::size_t left = blocks; left != 0;) {
       const std::size_t now = left < kMostBlocksAtOnce ? left : kMostBlocksAtOnce;
       md5_absorb(&ctx, data, static_cast<std::uint32_t>(now * 64));
       data += now * 64;
       left -= now;
     }
-    for (unsigned w = 0; w < 4; ++w) set->state[w][lane] = ctx.state[w];
+    for (unsigned w = 0; w < 4; ++w) set->state[w][lanes[j]] = ctx.state[w];
   }
 }
 
-struct Routine {
-  Md5LanesPath path;
+struct Kernel {
   unsigned width;
-  // A group with fewer active lanes than this goes through kernel_scalar instead: a vector
-  // kernel costs the same however many of its lanes are in use, and the scalar core digests
-  // a lane or two faster. Measured on x86-64 (an AMD EPYC with AVX2): one call of the 16-lane
-  // AVX2 kernel takes as long as 2.3 blocks through the scalar core, one of the 8-lane SSE2
-  // kernel 1.7, and on 32-bit x86 those of 8 and 4 lanes 1.5.
-  unsigned fewest;
-  void (*kernel)(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks);
+  // The time one call takes per block, in hundredths of the time the scalar core takes for a
+  // block. A vector kernel takes as long however few of its lanes are in use, so fewer busy
+  // lanes than its width may go faster through a narrower kernel, or the scalar one.
+  unsigned cost;
+  Md5LanesKernel* compress;
 };
 
-// Widest first: the first that can run is the default.
-constexpr Routine kRoutines[] = {
-#ifdef CIPHERKIT_MD5_LANES_X86
-    {Md5LanesPath::kAvx512, kMd5LanesWidthAvx512, 2, md5_lanes_kernel_avx512},
-    {Md5LanesPath::kAvx2, kMd5LanesWidthAvx2, kMd5LanesSideBySide + 1, md5_lanes_kernel_avx2},
-    {Md5LanesPath::kSse2, kMd5LanesWidthSse2, 2, md5_lanes_kernel_sse2},
-#endif
-    {Md5LanesPath::kScalar, 1, 0, kernel_scalar},
+constexpr Kernel kScalarKernel = {1, 100, kernel_scalar};
+
+// A path and its kernels, widest first, the scalar one last. The costs were measured on an AMD
+// EPYC (Zen 3), 1 MiB in each lane, built by gcc 12; clang's builds come out within a few
+// percent. Where a kernel was no faster per lane than two calls of a narrower
+// one, it is left out. There was no processor with AVX-512 to measure: its kernel is given the
+// cost of an 8-lane AVX2 call and a scalar block, the most at which it serves whenever more
+// than 8 lanes are busy (it should cost less: one instruction does the work of two AVX2 ones).
+struct Routine {
+  Md5LanesPath path;
+  Kernel kernels[4];
+  unsigned count;
 };
+
+// Widest path first: the first that can run is the default.
+constexpr Routine kRoutines[] = {
+#if defined(CIPHERKIT_MD5_LANES_X86) && (defined(__x86_64__) || defined(_M_X64))
+    // 16 vector registers hold two vectors' chaining values: two side by side run faster.
+    {Md5LanesPath::kAvx512,
+     {{16, 154 + 100, md5_lanes_kernel_avx512_16},
+      {8, 154, md5_lanes_kernel_avx2_8},
+      {4, 143, md5_lanes_kernel_sse2_4},
+      kScalarKernel},
+     4},
+    {Md5LanesPath::kAvx2,
+     {{16, 232, md5_lanes_kernel_avx2_16},
+      {8, 154, md5_lanes_kernel_avx2_8},
+      {4, 143, md5_lanes_kernel_sse2_4},
+      kScalarKernel},
+     4},
+    {Md5LanesPath::kSse2,
+     {{8, 167, md5_lanes_kernel_sse2_8}, {4, 143, md5_lanes_kernel_sse2_4}, kScalarKernel},
+     3},
+#elif defined(CIPHERKIT_MD5_LANES_X86)
+    // 32-bit x86 has 8 vector registers: one vector at a time.
+    {Md5LanesPath::kAvx512,
+     {{16, 145 + 100, md5_lanes_kernel_avx512_16},
+      {8, 145, md5_lanes_kernel_avx2_8},
+      kScalarKernel},
+     3},
+    {Md5LanesPath::kAvx2, {{8, 145, md5_lanes_kernel_avx2_8}, kScalarKernel}, 2},
+    {Md5LanesPath::kSse2, {{4, 146, md5_lanes_kernel_sse2_4}, kScalarKernel}, 2},
+#endif
+    {Md5LanesPath::kScalar, {kScalarKernel}, 1},
+};
+
+// The kernel that starts the cheapest way to compress `busy` lanes with the routine's kernels,
+// each call taking as many lanes as it can: the smallest total cost over all ways, found by
+// building the best way for 1, 2, ... lanes in turn.
+const Kernel& cheapest(const Routine& r, unsigned busy) {
+  unsigned total[kMd5LanesMax + 1] = {0};
+  unsigned first[kMd5LanesMax + 1] = {0};
+  for (unsigned n = 1; n <= busy; ++n) {
+    total[n] = ~0u;
+    for (unsigned k = 0; k < r.count; ++k) {
+      const unsigned rest = n > r.kernels[k].width ? n - r.kernels[k].width : 0;
+      const unsigned cost = r.kernels[k].cost + total[rest];
+      if (cost < total[n]) {
+        total[n] = cost;
+        first[n] = k;
+      }
+    }
+  }
+  return r.kernels[first[busy]];
+}
 
 #ifdef CIPHERKIT_MD5_LANES_X86
 // XCR0, the register states the operating system saves on a context switch. The function is
@@ -135,16 +186,17 @@ std::size_t md5_lanes_compress(Md5Lanes* set, unsigned lanes) {
     if (ready != 0 && (count == 0 || ready < count)) count = ready;
   }
   if (count == 0) return 0;
-  const Routine* r = current();
-  for (unsigned first = 0; first < lanes; first += r->width) {
-    unsigned active = 0, used = 0;
-    for (unsigned j = 0; j < r->width && first + j < lanes; ++j) {
-      if (set->blocks[first + j] == 0) continue;
-      active |= 1u << j;
-      ++used;
-    }
-    if (used == 0) continue;
-    (used < r->fewest ? kernel_scalar : r->kernel)(set, first, active, count);
+  unsigned busy[kMd5LanesMax];
+  unsigned count_busy = 0;
+  for (unsigned j = 0; j < lanes; ++j) {
+    if (set->blocks[j] != 0) busy[count_busy++] = j;
+  }
+  const Routine& r = *current();
+  for (unsigned done = 0; done < count_busy;) {
+    const Kernel& k = cheapest(r, count_busy - done);
+    const unsigned now = count_busy - done < k.width ? count_busy - done : k.width;
+    k.compress(set, busy + done, now, count);
+    done += now;
   }
   for (unsigned j = 0; j < lanes; ++j) {
     if (set->blocks[j] == 0) continue;
@@ -164,7 +216,7 @@ void md5_lanes_finish(const Md5Lanes* set, unsigned lane, const unsigned char* t
 
 Md5LanesPath md5_lanes_path() { return current()->path; }
 
-unsigned md5_lanes_width() { return current()->width; }
+unsigned md5_lanes_width() { return current()->kernels[0].width; }
 
 const char* md5_lanes_path_name(Md5LanesPath path) {
   switch (path) {

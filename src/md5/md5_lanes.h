@@ -57,24 +57,19 @@ const char* md5_lanes_path_name(Md5LanesPath path);
 // thread is compressing.
 bool md5_lanes_use(Md5LanesPath path);
 
-// The x86 paths' kernels (md5_lanes_sse2.cpp, md5_lanes_avx2.cpp, md5_lanes_avx512.cpp), for the
-// dispatch in md5_lanes.cpp: each compresses blocks blocks in each lane first + j of the width
-// lanes starting at first whose bit j is set in active, reading them from data[first + j]. The
-// other lanes of the group are not changed. Only data and state are used; the caller advances
-// the lanes. Built only where CIPHERKIT_MD5_LANES_X86 is defined.
-void md5_lanes_kernel_sse2(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks);
-void md5_lanes_kernel_avx2(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks);
-void md5_lanes_kernel_avx512(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks);
-// Their widths. On x86-64 the SSE2 and AVX2 kernels run two vectors side by side: the steps of
-// one vector depend on each other and leave most execution units idle, and 16 vector registers
-// hold two sets of chaining values. 32-bit x86 has 8 registers: there one vector is faster.
-#if defined(__x86_64__) || defined(_M_X64)
-constexpr unsigned kMd5LanesSideBySide = 2;
-#else
-constexpr unsigned kMd5LanesSideBySide = 1;
-#endif
-constexpr unsigned kMd5LanesWidthSse2 = 4 * kMd5LanesSideBySide;
-constexpr unsigned kMd5LanesWidthAvx2 = 8 * kMd5LanesSideBySide;
-constexpr unsigned kMd5LanesWidthAvx512 = 16;
+// The x86 kernels (md5_lanes_sse2.cpp, md5_lanes_avx2.cpp, md5_lanes_avx512.cpp), for the
+// dispatch in md5_lanes.cpp, named by instruction set and width: each compresses blocks blocks
+// in each of the count lanes listed in lanes (count at most its width), reading them from the
+// lanes' data. Only data and the listed lanes' state are used; the caller advances the lanes.
+// The 8-lane SSE2 and 16-lane AVX2 kernels run two vectors side by side: the steps of one
+// vector depend on each other and leave most execution units idle. Built only where
+// CIPHERKIT_MD5_LANES_X86 is defined.
+using Md5LanesKernel = void(Md5Lanes* set, const unsigned* lanes, unsigned count,
+                            std::size_t blocks);
+Md5LanesKernel md5_lanes_kernel_sse2_4;
+Md5LanesKernel md5_lanes_kernel_sse2_8;
+Md5LanesKernel md5_lanes_kernel_avx2_8;
+Md5LanesKernel md5_lanes_kernel_avx2_16;
+Md5LanesKernel md5_lanes_kernel_avx512_16;
 
 #endif  // CIPHERKIT_SRC_MD5_MD5_LANES_H

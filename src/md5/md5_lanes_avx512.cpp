@@ -58,7 +58,8 @@ struct Avx512 {
 
 }  // namespace
 
-void md5_lanes_kernel_avx512(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks) {
-  compress_lanes<Avx512, kMd5LanesWidthAvx512>(set, first, active, blocks);
+void md5_lanes_kernel_avx512_16(Md5Lanes* set, const unsigned* lanes, unsigned count,
+                                std::size_t blocks) {
+  LaneKernel<Avx512>::compress(set, lanes, count, blocks);
 }
 #endif

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "md5/md5_lanes.h"
 
@@ -56,6 +57,13 @@ template <unsigned kBytes>
 struct WordVectors {
   typedef std::uint32_t V __attribute__((vector_size(kBytes)));
   static constexpr unsigned kWidth = kBytes / 4;
+  // Host-order words at any address (memcpy compiles to one unaligned vector move).
+  static V load(const void* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  static void store(std::uint32_t* p, V v) { std::memcpy(p, &v, sizeof v); }
   static V set1(std::uint32_t x) { return V{} + x; }
   static V add(V x, V y) { return x + y; }
   static V add_f(V sum, V b, V c, V d) { return sum + (d ^ (b & (c ^ d))); }
@@ -128,17 +136,20 @@ struct LaneKernel {
     }
   }
 
-  // The contract of md5_lanes_kernel_* in md5_lanes.h.
-  static void compress(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks) {
+  // The contract of md5_lanes_kernel_* in md5_lanes.h. The vectors' lanes past count read a
+  // block of zeros, and their results are dropped.
+  static void compress(Md5Lanes* set, const unsigned* lanes, unsigned count, std::size_t blocks) {
     const unsigned char* lane[kWidth];
     std::size_t advance[kWidth];
+    alignas(64) std::uint32_t words[4][kWidth];
     for (unsigned j = 0; j < kWidth; ++j) {
-      const bool on = (active >> j & 1u) != 0;
-      lane[j] = on ? set->data[first + j] : kIdleBlock;
+      const bool on = j < count;
+      lane[j] = on ? set->data[lanes[j]] : kIdleBlock;
       advance[j] = on ? 64 : 0;
+      for (unsigned w = 0; w < 4; ++w) words[w][j] = on ? set->state[w][lanes[j]] : 0;
     }
     V state[4];
-    for (unsigned w = 0; w < 4; ++w) state[w] = Ops::load(&set->state[w][first]);
+    for (unsigned w = 0; w < 4; ++w) state[w] = Ops::load(words[w]);
     for (; blocks != 0; --blocks) {
       V X[16];
       load_words(X, lane);
@@ -147,18 +158,15 @@ struct LaneKernel {
       for (unsigned w = 0; w < 4; ++w) state[w] = Ops::add(state[w], v[w]);
       for (unsigned j = 0; j < kWidth; ++j) lane[j] += advance[j];
     }
-    // Only the active lanes take the new values.
-    alignas(64) std::uint32_t out[4][kWidth];
-    for (unsigned w = 0; w < 4; ++w) Ops::store(out[w], state[w]);
-    for (unsigned j = 0; j < kWidth; ++j) {
-      if ((active >> j & 1u) == 0) continue;
-      for (unsigned w = 0; w < 4; ++w) set->state[w][first + j] = out[w][j];
+    for (unsigned w = 0; w < 4; ++w) Ops::store(words[w], state[w]);
+    for (unsigned j = 0; j < count; ++j) {
+      for (unsigned w = 0; w < 4; ++w) set->state[w][lanes[j]] = words[w][j];
     }
   }
 };
 
 // Ops of twice the width: two vectors of Ops side by side, lanes 0 .. Ops::kWidth - 1 in the
-// first, whose independent steps the processor overlaps (see kMd5LanesSideBySide).
+// first, whose independent steps the processor overlaps.
 template <class Ops>
 struct Twice {
   struct V {
@@ -207,17 +215,6 @@ struct Twice {
     return each([&x](int h) { return Ops::template rotl<s>(x.half[h]); });
   }
 };
-
-// A kernel of the given width over Ops: one vector of Ops, or two side by side.
-template <class Ops, unsigned width>
-void compress_lanes(Md5Lanes* set, unsigned first, unsigned active, std::size_t blocks) {
-  static_assert(width == Ops::kWidth || width == 2 * Ops::kWidth, "one or two vectors");
-  if constexpr (width == Ops::kWidth) {
-    LaneKernel<Ops>::compress(set, first, active, blocks);
-  } else {
-    LaneKernel<Twice<Ops>>::compress(set, first, active, blocks);
-  }
-}
 
 }  // namespace
 
