@@ -180,26 +180,24 @@ void md5_lanes_begin(Md5Lanes* set, unsigned lane) {
 }
 
 std::size_t md5_lanes_compress(Md5Lanes* set, unsigned lanes) {
+  unsigned busy[kMd5LanesMax];
+  unsigned busy_count = 0;
   std::size_t count = 0;
   for (unsigned j = 0; j < lanes; ++j) {
     const std::size_t ready = set->blocks[j];
-    if (ready != 0 && (count == 0 || ready < count)) count = ready;
-  }
-  if (count == 0) return 0;
-  unsigned busy[kMd5LanesMax];
-  unsigned count_busy = 0;
-  for (unsigned j = 0; j < lanes; ++j) {
-    if (set->blocks[j] != 0) busy[count_busy++] = j;
+    if (ready == 0) continue;
+    busy[busy_count++] = j;
+    if (count == 0 || ready < count) count = ready;
   }
   const Routine& r = *current();
-  for (unsigned done = 0; done < count_busy;) {
-    const Kernel& k = cheapest(r, count_busy - done);
-    const unsigned now = count_busy - done < k.width ? count_busy - done : k.width;
+  for (unsigned done = 0; done < busy_count;) {
+    const Kernel& k = cheapest(r, busy_count - done);
+    const unsigned now = busy_count - done < k.width ? busy_count - done : k.width;
     k.compress(set, busy + done, now, count);
     done += now;
   }
-  for (unsigned j = 0; j < lanes; ++j) {
-    if (set->blocks[j] == 0) continue;
+  for (unsigned i = 0; i < busy_count; ++i) {
+    const unsigned j = busy[i];
     set->data[j] += count * 64;
     set->blocks[j] -= count;
     set->bytes[j] += std::uint64_t{count} * 64;
