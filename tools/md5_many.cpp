@@ -122,7 +122,8 @@ class Run {
   // Waits until the next result to deliver is ready.
   void wait_for_next() {
     std::unique_lock<std::mutex> lock(mutex_);
-    next_ready_.wait(lock, [this] { return slots_[delivered_].ready; });
+    next_ready_.wait(lock,
+                     [this] { return delivered_ == slots_.size() || slots_[delivered_].ready; });
   }
 
   void stop() { stop_.store(true, std::memory_order_relaxed); }
@@ -288,9 +289,10 @@ void md5_many(const std::vector<std::string>& names, const Md5ManyOptions& optio
   lanes = std::min(lanes, (names.size() + jobs - 1) / jobs);
   std::size_t chunk = options.chunk;
   if (chunk == 0) {
-    // Whole pages, at least one and at most 16 of them (64 KiB).
-    chunk = kMd5ManyBuffers / jobs / lanes / 4096 * 4096;
-    chunk = std::min<std::size_t>(std::max<std::size_t>(chunk, 4096), 64 * 1024);
+    // Whole pages, at most 16 of them (64 KiB), and at least one, with fewer lanes if need be.
+    const std::size_t pages = std::max<std::size_t>(kMd5ManyBuffers / jobs / 4096, 1);
+    lanes = std::min(lanes, pages);
+    chunk = std::min<std::size_t>(pages / lanes, 16) * 4096;
   }
 
   Run run(names, deliver);

@@ -33,7 +33,8 @@ struct Md5ManyOptions {
   // at once (md5_lanes_width()).
   unsigned lanes = 0;
   // Bytes read from a file at a time; each lane has a buffer of this size (and 64 bytes more).
-  // 0: kMd5ManyBuffers shared out among the threads' lanes, at most 64 KiB each.
+  // 0: kMd5ManyBuffers shared out among the threads' lanes, at most 64 KiB each (and a thread
+  // has fewer lanes when its share is less than 4 KiB a lane).
   std::size_t chunk = 0;
 };
 
@@ -50,8 +51,9 @@ unsigned md5_many_cpus();
 // on the calling thread, each as soon as it and all before it are done. Regular files are
 // opened once each and read to the end of file, however their size changes meanwhile (as
 // md5sum reads them); other names are only looked at (stat), not opened.
-// Memory: the jobs x lanes buffers of chunk + 64 bytes (by default at most 4 MiB in all and
-// 1 MiB for each thread), the threads' stacks, and 32 bytes or so for each name. At most
+// Memory: the jobs x lanes buffers of chunk + 64 bytes (by default at most 4 MiB in all, or
+// 4 KiB for each thread where there are more than 1024, and 1 MiB for each thread), the
+// threads' stacks, and 32 bytes or so for each name. At most
 // jobs x lanes files are open at a time, and every one is closed before this returns, also
 // when deliver throws: the exception then ends the run (the remaining names are not
 // delivered) and is passed on. Fewer threads run when the system refuses to start more.
