@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// The most lanes a set holds; every path's width divides it.
+// The most lanes a set holds: the width of the widest kernel.
 constexpr unsigned kMd5LanesMax = 16;
 
 // Up to kMd5LanesMax messages in progress. Each lane is one message: its chaining values, the
@@ -41,20 +41,21 @@ void md5_lanes_finish(const Md5Lanes* set, unsigned lane, const unsigned char* t
 
 // The ways the blocks of several lanes can be compressed. kScalar runs anywhere; the others are
 // x86 SIMD extensions and run when this build has them and the processor (and the operating
-// system's saving of the registers) supports them.
+// system's saving of the registers) supports them. A path has kernels of several widths, its
+// own and narrower ones, the scalar core's among them; each compression takes the mix of them
+// that costs least for the number of lanes that have blocks ready.
 enum class Md5LanesPath { kScalar, kSse2, kAvx2, kAvx512 };
 constexpr Md5LanesPath kMd5LanesPaths[] = {Md5LanesPath::kScalar, Md5LanesPath::kSse2,
                                            Md5LanesPath::kAvx2, Md5LanesPath::kAvx512};
 
 // The path in use: chosen at first use as the widest that can run, unless md5_lanes_use chose.
 Md5LanesPath md5_lanes_path();
-// How many lanes the path in use computes at once.
+// The most lanes the path in use computes at once: a caller keeps that many busy to use it fully.
 unsigned md5_lanes_width();
 // "scalar", "sse2", "avx2", "avx512".
 const char* md5_lanes_path_name(Md5LanesPath path);
-// Test and benchmark hook: makes path the one in use, for every thread, if it can run here;
-// returns false (and changes nothing) when it cannot. Not meant to be called while another
-// thread is compressing.
+// Test and benchmark hook: makes path the one in use, for every thread, from the next
+// compression on, if it can run here; returns false (and changes nothing) when it cannot.
 bool md5_lanes_use(Md5LanesPath path);
 
 // The x86 kernels (md5_lanes_sse2.cpp, md5_lanes_avx2.cpp, md5_lanes_avx512.cpp), for the
