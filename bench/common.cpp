@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bench.h"
+#include "client/bytes.h"
 
 namespace bench {
 
@@ -18,14 +19,7 @@ void Checks::text(const std::string& what, const std::string& got, const std::st
 void Checks::fail(const std::string& what) { failures_.push_back(library_ + ": " + what); }
 
 std::string to_hex(const void* data, std::size_t n) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  const unsigned char* p = static_cast<const unsigned char*>(data);
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) {
-    s += kDigits[p[i] >> 4];
-    s += kDigits[p[i] & 15];
-  }
-  return s;
+  return cipherkit_client::to_hex(static_cast<const unsigned char*>(data), n);
 }
 
 std::uint32_t be32(const unsigned char* p) {

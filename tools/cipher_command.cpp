@@ -8,6 +8,7 @@
 
 #include "cipherkit.h"
 #include "cli.h"
+#include "client/bytes.h"
 
 namespace cipherkit_cli {
 
@@ -156,7 +157,7 @@ int cipher_command(bool encrypt, const std::vector<std::string>& args) {
     }
     unsigned char result[8];
     from_block_pair(block, info->big_endian_words, result);
-    out += to_hex_upper(result, sizeof result) + "\n";
+    out += cipherkit_client::to_hex(result, sizeof result) + "\n";
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   return kExitOk;

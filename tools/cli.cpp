@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
+
+#include "client/bytes.h"
 
 namespace cipherkit_cli {
 
@@ -119,13 +122,6 @@ std::string describe_hex_lengths(const std::vector<std::size_t>& expected) {
 
 namespace {
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // A character for a message: printable ASCII as itself, anything else as \xHH.
 std::string show_char(char c) {
   const unsigned char u = static_cast<unsigned char>(c);
@@ -139,12 +135,11 @@ std::string show_char(char c) {
 
 std::vector<unsigned char> parse_hex(const std::string& what, const std::string& text,
                                      const std::vector<std::size_t>& expected) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (hex_value(text[i]) < 0) {
-      throw UsageError(what + " must be " + describe_hex_lengths(expected) + ", but '" +
-                       show_char(text[i]) + "' at position " + std::to_string(i + 1) +
-                       " is not a hex digit");
-    }
+  cipherkit_client::HexParse parsed = cipherkit_client::from_hex(text);
+  if (parsed.error == cipherkit_client::HexParse::Error::not_hex) {
+    throw UsageError(what + " must be " + describe_hex_lengths(expected) + ", but '" +
+                     show_char(text[parsed.position]) + "' at position " +
+                     std::to_string(parsed.position + 1) + " is not a hex digit");
   }
   bool length_ok = false;
   for (std::size_t n : expected) length_ok = length_ok || text.size() == 2 * n;
@@ -152,25 +147,7 @@ std::vector<unsigned char> parse_hex(const std::string& what, const std::string&
     throw UsageError(what + " must be " + describe_hex_lengths(expected) + ", got " +
                      std::to_string(text.size()));
   }
-  // Written as a push_back loop: the indexed form (bytes[i] from text[2i], text[2i+1]) came out
-  // as all zeros from clang 14 -O3 for s390x (z13) under qemu-user 7.2.
-  std::vector<unsigned char> bytes;
-  bytes.reserve(text.size() / 2);
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-    bytes.push_back(static_cast<unsigned char>(hex_value(text[i]) << 4 | hex_value(text[i + 1])));
-  }
-  return bytes;
-}
-
-std::string to_hex_upper(const unsigned char* bytes, std::size_t count) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(2 * count);
-  for (std::size_t i = 0; i < count; ++i) {
-    out += digits[bytes[i] >> 4];
-    out += digits[bytes[i] & 15];
-  }
-  return out;
+  return std::move(parsed.bytes);
 }
 
 BlockPair to_block_pair(const unsigned char standard_bytes[8], bool big_endian_words) {

@@ -61,8 +61,6 @@ std::vector<unsigned char> parse_hex(const std::string& what, const std::string&
                                      const std::vector<std::size_t>& expected);
 // "16 hex digits (8 bytes)" or "32 or 48 hex digits (16 or 24 bytes)".
 std::string describe_hex_lengths(const std::vector<std::size_t>& expected);
-// Upper-case hex of the bytes.
-std::string to_hex_upper(const unsigned char* bytes, std::size_t count);
 
 // A block pair: one 64-bit block as two 32-bit words in host byte order, word 0 first, as the
 // library's block operations take it. The words are built numerically from the standard's eight

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "client/bytes.h"
+
 namespace cipherkit_ops {
 
 // The throughput rows walk a buffer of this many independent 8-byte blocks (4 KiB).
@@ -99,12 +101,7 @@ inline std::uint64_t repeated(std::size_t calls, F&& f) {
 // The digest text: 32 lowercase hex digits and a NUL. The peers' rows format their digests
 // with this; ours writes its own text.
 inline void digest_to_hex(const unsigned char digest[16], char out[33]) {
-  static const char kDigits[] = "0123456789abcdef";
-  for (int i = 0; i < 16; ++i) {
-    out[2 * i] = kDigits[digest[i] >> 4];
-    out[2 * i + 1] = kDigits[digest[i] & 15];
-  }
-  out[32] = '\0';
+  cipherkit_client::write_hex(digest, 16, out, cipherkit_client::HexCase::lower);
 }
 
 }  // namespace cipherkit_ops

@@ -8,11 +8,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cast/cast.h"
 #include "cipherkit.h"
 #include "cli.h"
+#include "client/bytes.h"
 #include "rc5/rc5.h"
 #include "selftest_vectors.h"
 
@@ -63,14 +65,9 @@ class VectorFile {
   Bytes bytes(const Fields& row, std::size_t index) const {
     const std::string& text = field(row, index);
     if (text == "-") return {};
-    Bytes out;
-    if (text.size() % 2 != 0) malformed(row);
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-      const int high = digit(text[i]), low = digit(text[i + 1]);
-      if (high < 0 || low < 0) malformed(row);
-      out.push_back(static_cast<unsigned char>(high << 4 | low));
-    }
-    return out;
+    cipherkit_client::HexParse parsed = cipherkit_client::from_hex(text);
+    if (!parsed) malformed(row);
+    return std::move(parsed.bytes);
   }
   Bytes bytes(const Fields& row, std::size_t index, std::size_t size) const {
     Bytes out = bytes(row, index);
@@ -94,12 +91,6 @@ class VectorFile {
   }
 
  private:
-  static int digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  }
   const std::string& field(const Fields& row, std::size_t index) const {
     if (index >= row.size()) malformed(row);
     return row[index];
@@ -139,8 +130,6 @@ struct Tally {
   }
 };
 
-std::string hex(const Bytes& bytes) { return to_hex_upper(bytes.data(), bytes.size()); }
-
 std::string describe(const Fields& row) {
   std::string text;
   for (const std::string& f : row) text += " " + f;
@@ -160,7 +149,8 @@ Bytes apply(const Bytes& block, bool big_endian_words, Transform transform) {
 void Check::expect(const char* step, const Bytes& got, const Bytes& expected) {
   if (got == expected) return;
   failures.push_back(std::string("selftest: ") + algorithm + describe(row) + ": " + step +
-                     " gave " + hex(got) + ", expected " + hex(expected));
+                     " gave " + cipherkit_client::to_hex(got) + ", expected " +
+                     cipherkit_client::to_hex(expected));
 }
 
 Tally run_des(IEncrypt& library, const VectorFile& file) {

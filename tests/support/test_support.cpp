@@ -5,42 +5,20 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
+
+#include "client/bytes.h"
 
 namespace cipherkit_test {
 
 Bytes hex(const std::string& text) {
-  Bytes out;
-  if (text == "-") return out;
-  auto nibble = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  if (text.size() % 2 != 0) {
-    ADD_FAILURE() << "odd number of hex digits: " << text;
-    return out;
-  }
-  for (std::size_t i = 0; i < text.size(); i += 2) {
-    int hi = nibble(text[i]), lo = nibble(text[i + 1]);
-    if (hi < 0 || lo < 0) {
-      ADD_FAILURE() << "not hex: " << text;
-      return Bytes();
-    }
-    out.push_back(static_cast<unsigned char>(hi << 4 | lo));
-  }
-  return out;
+  if (text == "-") return Bytes();
+  cipherkit_client::HexParse parsed = cipherkit_client::from_hex(text);
+  if (!parsed) ADD_FAILURE() << "not an even number of hex digits: " << text;
+  return std::move(parsed.bytes);
 }
 
-std::string to_hex(const Bytes& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
-}
+std::string to_hex(const Bytes& bytes) { return cipherkit_client::to_hex(bytes); }
 
 Block block_le(const Bytes& b) {
   EXPECT_EQ(b.size(), 8u);
