@@ -1,12 +1,9 @@
 // cipherkit selftest: the published known answers, run against the library.
 // SPDX-License-Identifier: MIT
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,8 +12,8 @@
 #include "cipherkit.h"
 #include "cli.h"
 #include "client/bytes.h"
+#include "client/vectors.h"
 #include "rc5/rc5.h"
-#include "selftest_vectors.h"
 
 namespace cipherkit_cli {
 
@@ -30,32 +27,16 @@ using Fields = std::vector<std::string>;
 class VectorFile {
  public:
   VectorFile(const std::string& name, const std::string& dir) : name_(name) {
-    std::vector<std::string> lines;
+    std::string text;
     if (dir.empty()) {
-      for (std::size_t f = 0; f < kEmbeddedVectorCount; ++f) {
-        if (name != kEmbeddedVectors[f].name) continue;
-        for (std::size_t i = 0; i < kEmbeddedVectors[f].count; ++i) {
-          lines.push_back(kEmbeddedVectors[f].lines[i]);
-        }
-      }
+      if (const char* embedded = cipherkit_client::embedded_vectors(name)) text = embedded;
     } else {
       const std::string path = dir + "/" + name;
-      errno = 0;
-      std::ifstream in(path, std::ios::binary);
-      if (!in) {
-        throw Failure("selftest: " + quote_name(path) + ": " +
-                      (errno != 0 ? std::strerror(errno) : "cannot be read"));
-      }
-      std::string line;
-      while (std::getline(in, line)) lines.push_back(line.substr(0, line.find('#')));
+      const int error = cipherkit_client::read_text_file(path, text);
+      if (error != 0) throw Failure("selftest: " + quote_name(path) + ": " + std::strerror(error));
     }
-    for (const std::string& line : lines) {
-      std::istringstream words(line);
-      Fields fields;
-      std::string word;
-      while (words >> word) fields.push_back(word);
-      if (fields.empty() || fields[0].compare(0, 8, "computed") == 0) continue;
-      rows_.push_back(fields);
+    for (const cipherkit_client::VectorRow& row : cipherkit_client::parse_vectors(text)) {
+      if (row.published()) rows_.push_back(row.fields);
     }
   }
 

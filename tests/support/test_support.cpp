@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <utility>
 
 #include "client/bytes.h"
+#include "client/vectors.h"
 
 namespace cipherkit_test {
 
@@ -52,19 +52,14 @@ Bytes bytes_be(const Block& blk) {
 std::vector<VectorLine> read_vectors(const std::string& name) {
   const char* dir = std::getenv("CIPHERKIT_TEST_VECTORS_DIR");
   std::string path = std::string(dir && *dir ? dir : CIPHERKIT_TEST_VECTORS_DIR) + "/" + name;
-  std::ifstream in(path);
   std::vector<VectorLine> lines;
-  if (!in) {
-    ADD_FAILURE() << "cannot read known answers from " << path;
+  std::string text;
+  if (const int error = cipherkit_client::read_text_file(path, text)) {
+    ADD_FAILURE() << "cannot read known answers from " << path << ": " << std::strerror(error);
     return lines;
   }
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    line = line.substr(0, line.find('#'));
-    std::istringstream words(line);
-    VectorLine v{name + ":" + std::to_string(number), {}};
-    for (std::string w; words >> w;) v.fields.push_back(w);
-    if (!v.fields.empty()) lines.push_back(std::move(v));
+  for (cipherkit_client::VectorRow& row : cipherkit_client::parse_vectors(text)) {
+    lines.push_back({name + ":" + std::to_string(row.line), std::move(row.fields)});
   }
   return lines;
 }
