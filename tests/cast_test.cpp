@@ -302,29 +302,6 @@ TEST(CastBlock, WordsHoldTheHalvesAsNumbers) {
   EXPECT_EQ(std::memcmp(raw, cipher.data(), 8) == 0, !little_endian);
 }
 
-// The block may lie at any address; nothing around it is touched.
-TEST(CastBlock, AnyAddress) {
-  const cast_key_st ks = schedule_of(hex("0123456712345678234567893456789A"));
-  const Block plain = block_be(hex("0123456789ABCDEF"));
-  const Block cipher = block_be(hex("238B4FE5847E44B2"));
-  for (std::size_t offset = 0; offset < 8; ++offset) {
-    SCOPED_TRACE(offset);
-    unsigned char buffer[24];
-    std::memset(buffer, 0x5C, sizeof buffer);
-    unsigned char* at = buffer + 8 + offset;
-    std::memcpy(at, plain.w, 8);
-    cast_encrypt_block(at, &ks);
-    EXPECT_EQ(std::memcmp(at, cipher.w, 8), 0);
-    cast_decrypt_block(at, &ks);
-    EXPECT_EQ(std::memcmp(at, plain.w, 8), 0);
-    for (std::size_t i = 0; i < sizeof buffer; ++i) {
-      if (buffer + i < at || buffer + i >= at + 8) {
-        EXPECT_EQ(buffer[i], 0x5C) << i;
-      }
-    }
-  }
-}
-
 // Any non-zero flag means 12 rounds, and 12 rounds never read entries 13 to 16; a zero flag runs
 // all 16 (the 80-bit B.1 key is 12 rounds, the 128-bit one 16).
 TEST(CastBlock, RoundCountFollowsTheFlag) {

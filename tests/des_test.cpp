@@ -127,30 +127,26 @@ TEST_F(Des, ScheduleWritesAllThirtyTwoWordsAndNothingBeside) {
   }
 }
 
-TEST_F(Des, BlocksAndRecordsAtAnyAddress) {
+// DES reads its record as bytes, so the record too may lie at any address (blocks at any offset
+// are part of every cipher's contract test).
+TEST_F(Des, RecordsAtAnyAddress) {
   Rng rng(4);
   const Bytes key = rng.bytes(8), plain = rng.bytes(8);
   const Bytes expected = crypt(key, plain, 1);
   for (std::size_t offset = 0; offset < 8; ++offset) {
     SCOPED_TRACE(offset);
-    // Block and record share one buffer, each at an odd or even offset, with guards around.
-    std::vector<unsigned char> memory(8 + offset + 8 + 8 + offset + sizeof(DES_ks) + 8, 0x5C);
-    unsigned char* block = memory.data() + 8 + offset;
-    unsigned char* record = block + 8 + 8 + offset;
+    std::vector<unsigned char> memory(8 + offset + sizeof(DES_ks) + 8, 0x5C);
+    unsigned char* record = memory.data() + 8 + offset;
     cipher.DES_set_key(key.data(), reinterpret_cast<DES_ks*>(record));
-    const Block as_words = block_le(plain);
-    std::memcpy(block, &as_words, 8);
-    cipher.DES_encrypt1(block, reinterpret_cast<DES_ks*>(record), 1);
-    Block out;
-    std::memcpy(&out, block, 8);
-    EXPECT_EQ(bytes_le(out), expected);
-    cipher.DES_encrypt1(block, reinterpret_cast<DES_ks*>(record), 0);
-    std::memcpy(&out, block, 8);
-    EXPECT_EQ(bytes_le(out), plain);
+    Block block = block_le(plain);
+    cipher.DES_encrypt1(block.bytes(), reinterpret_cast<DES_ks*>(record), 1);
+    EXPECT_EQ(bytes_le(block), expected);
+    cipher.DES_encrypt1(block.bytes(), reinterpret_cast<DES_ks*>(record), 0);
+    EXPECT_EQ(bytes_le(block), plain);
     for (std::size_t i = 0; i < memory.size(); ++i) {
       const unsigned char* p = memory.data() + i;
-      if ((p >= block && p < block + 8) || (p >= record && p < record + sizeof(DES_ks))) continue;
-      ASSERT_EQ(memory[i], 0x5C) << "byte " << i << " outside block and record was written";
+      if (p >= record && p < record + sizeof(DES_ks)) continue;
+      ASSERT_EQ(memory[i], 0x5C) << "byte " << i << " outside the record was written";
     }
   }
 }

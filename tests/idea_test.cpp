@@ -262,27 +262,4 @@ TEST_F(IdeaTest, SeededSweepRoundTrips) {
   }
 }
 
-TEST_F(IdeaTest, BlockAtAnyAddress) {
-  idea_key_st enc = encrypt_key(hex("00010002000300040005000600070008"));
-  for (std::size_t offset = 0; offset < 8; ++offset) {
-    SCOPED_TRACE("offset " + std::to_string(offset));
-    unsigned char buffer[24];
-    std::memset(buffer, 0xEE, sizeof buffer);
-    const std::uint32_t pair[2] = {0x00000001u, 0x00020003u};
-    std::memcpy(buffer + offset, pair, sizeof pair);
-    // A pair that is not aligned for its type is still only ever touched as bytes.
-    void* at = buffer + offset;
-    cipher_.idea_encrypt(static_cast<std::uint32_t*>(at), &enc);
-    std::uint32_t out[2];
-    std::memcpy(out, buffer + offset, sizeof out);
-    EXPECT_EQ(out[0], 0x11FBED2Bu);
-    EXPECT_EQ(out[1], 0x01986DE5u);
-    for (std::size_t i = 0; i < sizeof buffer; ++i) {
-      if (i < offset || i >= offset + 8) {
-        EXPECT_EQ(buffer[i], 0xEE) << "byte " << i;
-      }
-    }
-  }
-}
-
 }  // namespace

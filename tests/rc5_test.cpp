@@ -291,34 +291,4 @@ TEST(Rc5Block, RandomKeysAndBlocksMatchTheReferenceBothWays) {
   }
 }
 
-TEST(Rc5Block, BlocksAtAnyAddressThroughTheObject) {
-  CEncrypt object;
-  IEncrypt& cipher = object;
-  const Bytes key = hex("915F4619BE41B2516355A50110A9CE91");
-  rc5_key_st ks;
-  cipher.RC5_32_set_key(&ks, key.data());
-
-  Block aligned = block_le(hex("21A5DBEE154B8F6D"));
-  unsigned char plain_image[8];
-  std::memcpy(plain_image, aligned.bytes(), 8);
-  cipher.RC5_32_encrypt(aligned.bytes(), &ks);
-  EXPECT_EQ(to_hex(bytes_le(aligned)), "F7C013AC5B2B8952");
-
-  for (std::size_t offset = 1; offset < 8; ++offset) {
-    SCOPED_TRACE("offset " + std::to_string(offset));
-    unsigned char buffer[24];
-    std::memset(buffer, 0xCC, sizeof buffer);
-    std::memcpy(buffer + offset, plain_image, 8);
-    cipher.RC5_32_encrypt(buffer + offset, &ks);
-    EXPECT_EQ(std::memcmp(buffer + offset, aligned.bytes(), 8), 0);
-    cipher.RC5_32_decrypt(buffer + offset, &ks);
-    EXPECT_EQ(std::memcmp(buffer + offset, plain_image, 8), 0);
-    for (std::size_t i = 0; i < sizeof buffer; ++i) {
-      if (i < offset || i >= offset + 8) {
-        EXPECT_EQ(buffer[i], 0xCC) << "byte " << i;
-      }
-    }
-  }
-}
-
 }  // namespace
