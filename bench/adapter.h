@@ -12,28 +12,38 @@
 #include <vector>
 
 #include "bench.h"
-#include "ops_shared.h"
+#include "client/ciphers.h"
+#include "client/measure.h"
 
 namespace bench {
+
+// The known answer, and with it the key, that a cipher's rows are timed and checked with (for
+// triple DES: K1 K2 K3 as one 24-byte key).
+inline const cipherkit_client::CipherVector& measured(const char* cipher) {
+  return cipherkit_client::measured_vector(*cipherkit_client::find_cipher(cipher));
+}
+inline const unsigned char* key_of(const char* cipher) { return measured(cipher).key.data(); }
 
 // The buffer of the throughput rows, the block of the chained rows and the message of the
 // digest rows, filled the same way for every library. Each adapter's state derives from it.
 struct RowData {
-  alignas(64) unsigned char buffer[cipherkit_ops::kBufferBytes];
+  alignas(64) unsigned char buffer[cipherkit_client::kBufferBytes];
   alignas(64) unsigned char chain[8];
-  alignas(64) unsigned char message[1024 * 1024];
+  alignas(64) unsigned char message[cipherkit_client::kDigestSizes[2]];
+  // The keys of the measured vectors, in the standard's byte order: DES 8 bytes, triple DES 24
+  // (K1 K2 K3), RC5 16, IDEA 16, CAST-128 8.
+  const unsigned char* const des_key = key_of("des");
+  const unsigned char* const des3_key = key_of("3des");
+  const unsigned char* const rc5_key = key_of("rc5");
+  const unsigned char* const idea_key = key_of("idea");
+  const unsigned char* const cast_key = key_of("cast");
 
   RowData() {
-    cipherkit_ops::fill_pattern(buffer, cipherkit_ops::kBufferBytes, 1);
-    cipherkit_ops::fill_pattern(chain, 8, 2);
-    cipherkit_ops::fill_pattern(message, sizeof message, 3);
+    cipherkit_client::fill_pattern(buffer, cipherkit_client::kBufferBytes, 1);
+    cipherkit_client::fill_pattern(chain, 8, 2);
+    cipherkit_client::fill_pattern(message, sizeof message, 3);
   }
 };
-
-// The three triple DES keys as one 24-byte key, K1 first.
-inline void des3_key_bytes(unsigned char out[24]) {
-  for (int k = 0; k < 3; ++k) std::memcpy(out + 8 * k, cipherkit_ops::kDes3Keys[k], 8);
-}
 
 using Md5Hex = bool (*)(const unsigned char* data, std::size_t n, char out[33]);
 
@@ -43,7 +53,7 @@ template <auto State, Md5Hex Hex, std::size_t n>
 std::uint64_t md5_row(std::size_t calls) {
   auto& s = State();
   char text[33];
-  return cipherkit_ops::repeated(calls, [&] {
+  return cipherkit_client::repeated(calls, [&] {
     Hex(s.message, n, text);
     return static_cast<unsigned char>(text[0]);
   });
@@ -52,18 +62,19 @@ std::uint64_t md5_row(std::size_t calls) {
 // Appends the three in-memory digest rows.
 template <auto State, Md5Hex Hex>
 void add_md5_rows(std::vector<RowRun>& rows) {
-  using cipherkit_ops::kDigestSizes;
-  rows.push_back({"md5 64 B", md5_row<State, Hex, kDigestSizes[0]>});
-  rows.push_back({"md5 1 KiB", md5_row<State, Hex, kDigestSizes[1]>});
-  rows.push_back({"md5 1 MiB", md5_row<State, Hex, kDigestSizes[2]>});
+  using cipherkit_client::digest_row_name;
+  using cipherkit_client::kDigestSizes;
+  rows.push_back({digest_row_name(kDigestSizes[0]), md5_row<State, Hex, kDigestSizes[0]>});
+  rows.push_back({digest_row_name(kDigestSizes[1]), md5_row<State, Hex, kDigestSizes[1]>});
+  rows.push_back({digest_row_name(kDigestSizes[2]), md5_row<State, Hex, kDigestSizes[2]>});
 }
 
 // Checks md5_hex on the RFC 1321 suite.
 inline void check_md5(Checks& checks, Md5Hex md5_hex) {
-  for (const DigestVector& v : kMd5Vectors) {
+  for (const cipherkit_client::DigestVector& v : cipherkit_client::md5_known_answers()) {
     char text[33];
-    md5_hex(reinterpret_cast<const unsigned char*>(v.message), std::strlen(v.message), text);
-    checks.text(std::string("md5 of \"") + v.message + "\"", text, v.hex);
+    md5_hex(v.data(), v.message.size(), text);
+    checks.text("md5 of \"" + std::string(v.message.begin(), v.message.end()) + "\"", text, v.hex);
   }
 }
 
@@ -81,42 +92,6 @@ bool fread_chunks(const char* path, Update&& update) {
   return ok;
 }
 
-// The names of one cipher's rows, in the table's order: its key schedule (IDEA: encryption,
-// then decryption), then its block operations.
-struct CipherRowNames {
-  const char* key;
-  const char* decrypt_key;  // nullptr when the cipher has one key-schedule row
-  const char* encrypt_buffer;
-  const char* encrypt_chained;
-  const char* decrypt_buffer;
-  const char* decrypt_chained;
-};
-constexpr CipherRowNames kDesRows = {"des key schedule",
-                                     nullptr,
-                                     "des encrypt, 4 KiB of blocks",
-                                     "des encrypt, chained",
-                                     "des decrypt, 4 KiB of blocks",
-                                     "des decrypt, chained"};
-constexpr CipherRowNames kDes3Rows = {"3des key schedule, three keys", nullptr,
-                                      "3des encrypt, 4 KiB of blocks", "3des encrypt, chained",
-                                      "3des decrypt, 4 KiB of blocks", "3des decrypt, chained"};
-constexpr CipherRowNames kRc5Rows = {"rc5 key schedule",
-                                     nullptr,
-                                     "rc5 encrypt, 4 KiB of blocks",
-                                     "rc5 encrypt, chained",
-                                     "rc5 decrypt, 4 KiB of blocks",
-                                     "rc5 decrypt, chained"};
-constexpr CipherRowNames kIdeaRows = {
-    "idea encryption key schedule",  "idea decryption key schedule",
-    "idea encrypt, 4 KiB of blocks", "idea encrypt, chained",
-    "idea decrypt, 4 KiB of blocks", "idea decrypt, chained"};
-constexpr CipherRowNames kCastRows = {"cast key schedule",
-                                      nullptr,
-                                      "cast encrypt, 4 KiB of blocks",
-                                      "cast encrypt, chained",
-                                      "cast decrypt, 4 KiB of blocks",
-                                      "cast decrypt, chained"};
-
 using RowFunction = std::uint64_t (*)(std::size_t calls);
 
 // The four block rows of one cipher.
@@ -133,10 +108,13 @@ struct BlockRowFunctions {
     ident##_e_buffer, ident##_e_chained, ident##_d_buffer, ident##_d_chained \
   }
 
-// Appends the rows of one cipher: its key schedule (for IDEA also its decryption schedule,
-// when the library has that row) and its block operations.
-inline void add_cipher_rows(std::vector<RowRun>& rows, const CipherRowNames& names, RowFunction key,
+// Appends the rows of one cipher, named as in our table (client/measure.h): its key schedule
+// (for IDEA also its decryption schedule, when the library has that row) and its block
+// operations.
+inline void add_cipher_rows(std::vector<RowRun>& rows, const char* cipher, RowFunction key,
                             const BlockRowFunctions& blocks, RowFunction decrypt_key = nullptr) {
+  const cipherkit_client::CipherRowNames names =
+      cipherkit_client::row_names(*cipherkit_client::find_cipher(cipher));
   rows.push_back({names.key, key});
   if (decrypt_key != nullptr) rows.push_back({names.decrypt_key, decrypt_key});
   rows.push_back({names.encrypt_buffer, blocks.encrypt_buffer});

@@ -15,7 +15,7 @@
 namespace bench {
 namespace {
 
-using namespace cipherkit_ops;
+using namespace cipherkit_client;
 
 struct State : RowData {
   std::unique_ptr<Botan::BlockCipher> des = Botan::BlockCipher::create_or_throw("DES");
@@ -25,13 +25,11 @@ struct State : RowData {
   std::unique_ptr<Botan::BlockCipher> des3_k = Botan::BlockCipher::create_or_throw("TripleDES");
   std::unique_ptr<Botan::BlockCipher> idea_k = Botan::BlockCipher::create_or_throw("IDEA");
   std::unique_ptr<Botan::HashFunction> md5 = Botan::HashFunction::create_or_throw("MD5");
-  unsigned char des3_key[24];
 
   State() {
-    des3_key_bytes(des3_key);
-    des->set_key(kDesKey, 8);
+    des->set_key(des_key, 8);
     des3->set_key(des3_key, 24);
-    idea->set_key(kIdeaKey, 16);
+    idea->set_key(idea_key, 16);
   }
 };
 
@@ -63,7 +61,7 @@ BLOCK_ROWS(idea_d, idea, decrypt)
 std::uint64_t des_key(std::size_t calls) {
   State& s = state();
   return repeated(calls, [&] {
-    s.des_k->set_key(kDesKey, 8);
+    s.des_k->set_key(s.des_key, 8);
     return 1;
   });
 }
@@ -77,7 +75,7 @@ std::uint64_t des3_key(std::size_t calls) {
 std::uint64_t idea_key(std::size_t calls) {
   State& s = state();
   return repeated(calls, [&] {
-    s.idea_k->set_key(kIdeaKey, 16);
+    s.idea_k->set_key(s.idea_key, 16);
     return 1;
   });
 }
@@ -109,20 +107,20 @@ bool md5_file_hex(const char* path, char out[33]) {
 
 void verify(Checks& checks) {
   State& s = state();
-  auto pair = [&](const char* what, const BlockVector& v, const Botan::BlockCipher& c) {
+  auto pair = [&](const char* what, const CipherVector& v, const Botan::BlockCipher& c) {
     check_block(
         checks, what, v, [&](unsigned char* b) { c.encrypt(b); },
         [&](unsigned char* b) { c.decrypt(b); });
   };
-  pair("des", kDesVector, *s.des);
-  pair("3des", kDes3Vector, *s.des3);
-  pair("idea", kIdeaVector, *s.idea);
+  pair("des", measured("des"), *s.des);
+  pair("3des", measured("3des"), *s.des3);
+  pair("idea", measured("idea"), *s.idea);
   des_key(1);
   des3_key(1);
   idea_key(1);
-  pair("des key schedule", kDesVector, *s.des_k);
-  pair("3des key schedule", kDes3Vector, *s.des3_k);
-  pair("idea key schedules", kIdeaVector, *s.idea_k);
+  pair("des key schedule", measured("des"), *s.des_k);
+  pair("3des key schedule", measured("3des"), *s.des3_k);
+  pair("idea key schedules", measured("idea"), *s.idea_k);
   check_md5(checks, md5_hex);
 }
 
@@ -134,10 +132,10 @@ Library botan_library() {
                                  std::to_string(Botan::version_minor()) + "." +
                                  std::to_string(Botan::version_patch()),
                              verify);
-  add_cipher_rows(lib.rows, kDesRows, des_key, CIPHERKIT_BENCH_BLOCKS(des));
-  add_cipher_rows(lib.rows, kDes3Rows, des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
+  add_cipher_rows(lib.rows, "des", des_key, CIPHERKIT_BENCH_BLOCKS(des));
+  add_cipher_rows(lib.rows, "3des", des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
   // One set_key makes both IDEA schedules, so it stands in both key-schedule rows.
-  add_cipher_rows(lib.rows, kIdeaRows, idea_key, CIPHERKIT_BENCH_BLOCKS(idea), idea_key);
+  add_cipher_rows(lib.rows, "idea", idea_key, CIPHERKIT_BENCH_BLOCKS(idea), idea_key);
   add_md5_rows<state, md5_hex>(lib.rows);
   lib.md5_hex = md5_hex;
   lib.md5_file_hex = md5_file_hex;

@@ -16,7 +16,7 @@
 namespace bench {
 namespace {
 
-using namespace cipherkit_ops;
+using namespace cipherkit_client;
 namespace cp = CryptoPP;
 
 struct State : RowData {
@@ -38,20 +38,18 @@ struct State : RowData {
   cp::IDEA::Decryption idea_dk;
   cp::CAST128::Encryption cast_k;
   cp::Weak::MD5 md5;
-  unsigned char des3_key[24];
 
   State() {
-    des3_key_bytes(des3_key);
-    des_e.SetKey(kDesKey, 8);
-    des_d.SetKey(kDesKey, 8);
+    des_e.SetKey(des_key, 8);
+    des_d.SetKey(des_key, 8);
     des3_e.SetKey(des3_key, 24);
     des3_d.SetKey(des3_key, 24);
-    rc5_e.SetKeyWithRounds(kRc5Key, 16, 12);
-    rc5_d.SetKeyWithRounds(kRc5Key, 16, 12);
-    idea_e.SetKey(kIdeaKey, 16);
-    idea_d.SetKey(kIdeaKey, 16);
-    cast_e.SetKey(kCastKey, 8);
-    cast_d.SetKey(kCastKey, 8);
+    rc5_e.SetKeyWithRounds(rc5_key, 16, 12);
+    rc5_d.SetKeyWithRounds(rc5_key, 16, 12);
+    idea_e.SetKey(idea_key, 16);
+    idea_d.SetKey(idea_key, 16);
+    cast_e.SetKey(cast_key, 8);
+    cast_d.SetKey(cast_key, 8);
   }
 };
 
@@ -84,7 +82,7 @@ BLOCK_ROWS(cast_d, cast_d)
 std::uint64_t des_key(std::size_t calls) {
   State& s = state();
   return repeated(calls, [&] {
-    s.des_k.SetKey(kDesKey, 8);
+    s.des_k.SetKey(s.des_key, 8);
     return 1;
   });
 }
@@ -98,28 +96,28 @@ std::uint64_t des3_key(std::size_t calls) {
 std::uint64_t rc5_key(std::size_t calls) {
   State& s = state();
   return repeated(calls, [&] {
-    s.rc5_k.SetKeyWithRounds(kRc5Key, 16, 12);
+    s.rc5_k.SetKeyWithRounds(s.rc5_key, 16, 12);
     return 1;
   });
 }
 std::uint64_t idea_ekey(std::size_t calls) {
   State& s = state();
   return repeated(calls, [&] {
-    s.idea_ek.SetKey(kIdeaKey, 16);
+    s.idea_ek.SetKey(s.idea_key, 16);
     return 1;
   });
 }
 std::uint64_t idea_dkey(std::size_t calls) {
   State& s = state();
   return repeated(calls, [&] {
-    s.idea_dk.SetKey(kIdeaKey, 16);
+    s.idea_dk.SetKey(s.idea_key, 16);
     return 1;
   });
 }
 std::uint64_t cast_key(std::size_t calls) {
   State& s = state();
   return repeated(calls, [&] {
-    s.cast_k.SetKey(kCastKey, 8);
+    s.cast_k.SetKey(s.cast_key, 8);
     return 1;
   });
 }
@@ -148,17 +146,17 @@ bool md5_file_hex(const char* path, char out[33]) {
 
 void verify(Checks& checks) {
   State& s = state();
-  auto pair = [&](const char* what, const BlockVector& v, cp::BlockTransformation& e,
+  auto pair = [&](const char* what, const CipherVector& v, cp::BlockTransformation& e,
                   cp::BlockTransformation& d) {
     check_block(
         checks, what, v, [&](unsigned char* b) { e.ProcessBlock(b); },
         [&](unsigned char* b) { d.ProcessBlock(b); });
   };
-  pair("des", kDesVector, s.des_e, s.des_d);
-  pair("3des", kDes3Vector, s.des3_e, s.des3_d);
-  pair("rc5", kRc5Vector, s.rc5_e, s.rc5_d);
-  pair("idea", kIdeaVector, s.idea_e, s.idea_d);
-  pair("cast", kCastVector, s.cast_e, s.cast_d);
+  pair("des", measured("des"), s.des_e, s.des_d);
+  pair("3des", measured("3des"), s.des3_e, s.des3_d);
+  pair("rc5", measured("rc5"), s.rc5_e, s.rc5_d);
+  pair("idea", measured("idea"), s.idea_e, s.idea_d);
+  pair("cast", measured("cast"), s.cast_e, s.cast_d);
   // The key-schedule rows' objects, after one schedule each.
   des_key(1);
   des3_key(1);
@@ -166,11 +164,11 @@ void verify(Checks& checks) {
   idea_ekey(1);
   idea_dkey(1);
   cast_key(1);
-  pair("des key schedule", kDesVector, s.des_k, s.des_d);
-  pair("3des key schedule", kDes3Vector, s.des3_k, s.des3_d);
-  pair("rc5 key schedule", kRc5Vector, s.rc5_k, s.rc5_d);
-  pair("idea key schedules", kIdeaVector, s.idea_ek, s.idea_dk);
-  pair("cast key schedule", kCastVector, s.cast_k, s.cast_d);
+  pair("des key schedule", measured("des"), s.des_k, s.des_d);
+  pair("3des key schedule", measured("3des"), s.des3_k, s.des3_d);
+  pair("rc5 key schedule", measured("rc5"), s.rc5_k, s.rc5_d);
+  pair("idea key schedules", measured("idea"), s.idea_ek, s.idea_dk);
+  pair("cast key schedule", measured("cast"), s.cast_k, s.cast_d);
   check_md5(checks, md5_hex);
 }
 
@@ -182,11 +180,11 @@ Library cryptopp_library() {
                              "Crypto++ " + std::to_string(v / 100) + "." +
                                  std::to_string(v / 10 % 10) + "." + std::to_string(v % 10),
                              verify);
-  add_cipher_rows(lib.rows, kDesRows, des_key, CIPHERKIT_BENCH_BLOCKS(des));
-  add_cipher_rows(lib.rows, kDes3Rows, des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
-  add_cipher_rows(lib.rows, kRc5Rows, rc5_key, CIPHERKIT_BENCH_BLOCKS(rc5));
-  add_cipher_rows(lib.rows, kIdeaRows, idea_ekey, CIPHERKIT_BENCH_BLOCKS(idea), idea_dkey);
-  add_cipher_rows(lib.rows, kCastRows, cast_key, CIPHERKIT_BENCH_BLOCKS(cast));
+  add_cipher_rows(lib.rows, "des", des_key, CIPHERKIT_BENCH_BLOCKS(des));
+  add_cipher_rows(lib.rows, "3des", des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
+  add_cipher_rows(lib.rows, "rc5", rc5_key, CIPHERKIT_BENCH_BLOCKS(rc5));
+  add_cipher_rows(lib.rows, "idea", idea_ekey, CIPHERKIT_BENCH_BLOCKS(idea), idea_dkey);
+  add_cipher_rows(lib.rows, "cast", cast_key, CIPHERKIT_BENCH_BLOCKS(cast));
   add_md5_rows<state, md5_hex>(lib.rows);
   lib.md5_hex = md5_hex;
   lib.md5_file_hex = md5_file_hex;

@@ -11,7 +11,7 @@
 namespace bench {
 namespace {
 
-using namespace cipherkit_ops;
+using namespace cipherkit_client;
 
 gcry_cipher_hd_t open_cipher(int algorithm, const unsigned char* key, std::size_t n) {
   gcry_cipher_hd_t h = nullptr;
@@ -22,18 +22,16 @@ gcry_cipher_hd_t open_cipher(int algorithm, const unsigned char* key, std::size_
 }
 
 struct State : RowData {
-  unsigned char des3_key[24];
   gcry_cipher_hd_t des, des3, idea, des_k, des3_k, idea_k;
   gcry_md_hd_t md5 = nullptr;
 
   State() {
-    des3_key_bytes(des3_key);
-    des = open_cipher(GCRY_CIPHER_DES, kDesKey, 8);
+    des = open_cipher(GCRY_CIPHER_DES, des_key, 8);
     des3 = open_cipher(GCRY_CIPHER_3DES, des3_key, 24);
-    idea = open_cipher(GCRY_CIPHER_IDEA, kIdeaKey, 16);
-    des_k = open_cipher(GCRY_CIPHER_DES, kDesKey, 8);
+    idea = open_cipher(GCRY_CIPHER_IDEA, idea_key, 16);
+    des_k = open_cipher(GCRY_CIPHER_DES, des_key, 8);
     des3_k = open_cipher(GCRY_CIPHER_3DES, des3_key, 24);
-    idea_k = open_cipher(GCRY_CIPHER_IDEA, kIdeaKey, 16);
+    idea_k = open_cipher(GCRY_CIPHER_IDEA, idea_key, 16);
     if (gcry_md_open(&md5, GCRY_MD_MD5, 0) != 0) throw std::runtime_error("gcry_md_open failed");
   }
 };
@@ -69,7 +67,7 @@ BLOCK_ROWS(idea_d, gcry_cipher_decrypt, idea)
 
 std::uint64_t des_key(std::size_t calls) {
   State& s = state();
-  return repeated(calls, [&] { return gcry_cipher_setkey(s.des_k, kDesKey, 8); });
+  return repeated(calls, [&] { return gcry_cipher_setkey(s.des_k, s.des_key, 8); });
 }
 std::uint64_t des3_key(std::size_t calls) {
   State& s = state();
@@ -77,7 +75,7 @@ std::uint64_t des3_key(std::size_t calls) {
 }
 std::uint64_t idea_key(std::size_t calls) {
   State& s = state();
-  return repeated(calls, [&] { return gcry_cipher_setkey(s.idea_k, kIdeaKey, 16); });
+  return repeated(calls, [&] { return gcry_cipher_setkey(s.idea_k, s.idea_key, 16); });
 }
 
 bool md5_hex(const unsigned char* data, std::size_t n, char out[33]) {
@@ -99,18 +97,18 @@ bool md5_file_hex(const char* path, char out[33]) {
 
 void verify(Checks& checks) {
   State& s = state();
-  auto pair = [&](const char* what, const BlockVector& v, gcry_cipher_hd_t h) {
+  auto pair = [&](const char* what, const CipherVector& v, gcry_cipher_hd_t h) {
     check_block(
         checks, what, v, [&](unsigned char* b) { gcry_cipher_encrypt(h, b, 8, nullptr, 0); },
         [&](unsigned char* b) { gcry_cipher_decrypt(h, b, 8, nullptr, 0); });
   };
-  pair("des", kDesVector, s.des);
-  pair("3des", kDes3Vector, s.des3);
-  pair("idea", kIdeaVector, s.idea);
+  pair("des", measured("des"), s.des);
+  pair("3des", measured("3des"), s.des3);
+  pair("idea", measured("idea"), s.idea);
   if (des_key(1) | des3_key(1) | idea_key(1)) checks.fail("gcry_cipher_setkey returned an error");
-  pair("des key schedule", kDesVector, s.des_k);
-  pair("3des key schedule", kDes3Vector, s.des3_k);
-  pair("idea key schedule", kIdeaVector, s.idea_k);
+  pair("des key schedule", measured("des"), s.des_k);
+  pair("3des key schedule", measured("3des"), s.des3_k);
+  pair("idea key schedule", measured("idea"), s.idea_k);
   check_md5(checks, md5_hex);
 }
 
@@ -119,9 +117,9 @@ void verify(Checks& checks) {
 Library gcrypt_library() {
   Library lib =
       make_library("gcrypt", std::string("libgcrypt ") + gcry_check_version(nullptr), verify);
-  add_cipher_rows(lib.rows, kDesRows, des_key, CIPHERKIT_BENCH_BLOCKS(des));
-  add_cipher_rows(lib.rows, kDes3Rows, des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
-  add_cipher_rows(lib.rows, kIdeaRows, idea_key, CIPHERKIT_BENCH_BLOCKS(idea));
+  add_cipher_rows(lib.rows, "des", des_key, CIPHERKIT_BENCH_BLOCKS(des));
+  add_cipher_rows(lib.rows, "3des", des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
+  add_cipher_rows(lib.rows, "idea", idea_key, CIPHERKIT_BENCH_BLOCKS(idea));
   add_md5_rows<state, md5_hex>(lib.rows);
   lib.md5_hex = md5_hex;
   lib.md5_file_hex = md5_file_hex;

@@ -10,7 +10,7 @@
 namespace bench {
 namespace {
 
-using namespace cipherkit_ops;
+using namespace cipherkit_client;
 
 struct State : RowData {
   des_ctx des;
@@ -19,13 +19,11 @@ struct State : RowData {
   des_ctx des_k;
   des3_ctx des3_k;
   cast128_ctx cast_k;
-  unsigned char des3_key[24];
 
   State() {
-    des3_key_bytes(des3_key);
-    des_set_key(&des, kDesKey);
+    des_set_key(&des, des_key);
     des3_set_key(&des3, des3_key);
-    cast5_set_key(&cast, 8, kCastKey);
+    cast5_set_key(&cast, 8, cast_key);
   }
 };
 
@@ -53,7 +51,7 @@ BLOCK_ROWS(cast_d, cast128_decrypt, cast)
 
 std::uint64_t des_key(std::size_t calls) {
   State& s = state();
-  return repeated(calls, [&] { return des_set_key(&s.des_k, kDesKey); });
+  return repeated(calls, [&] { return des_set_key(&s.des_k, s.des_key); });
 }
 std::uint64_t des3_key(std::size_t calls) {
   State& s = state();
@@ -62,7 +60,7 @@ std::uint64_t des3_key(std::size_t calls) {
 std::uint64_t cast_key(std::size_t calls) {
   State& s = state();
   return repeated(calls, [&] {
-    cast5_set_key(&s.cast_k, 8, kCastKey);
+    cast5_set_key(&s.cast_k, 8, s.cast_key);
     return 1;
   });
 }
@@ -91,27 +89,28 @@ bool md5_file_hex(const char* path, char out[33]) {
 void verify(Checks& checks) {
   State& s = state();
   check_block(
-      checks, "des", kDesVector, [&](unsigned char* b) { des_encrypt(&s.des, 8, b, b); },
+      checks, "des", measured("des"), [&](unsigned char* b) { des_encrypt(&s.des, 8, b, b); },
       [&](unsigned char* b) { des_decrypt(&s.des, 8, b, b); });
   check_block(
-      checks, "3des", kDes3Vector, [&](unsigned char* b) { des3_encrypt(&s.des3, 8, b, b); },
+      checks, "3des", measured("3des"), [&](unsigned char* b) { des3_encrypt(&s.des3, 8, b, b); },
       [&](unsigned char* b) { des3_decrypt(&s.des3, 8, b, b); });
   check_block(
-      checks, "cast", kCastVector, [&](unsigned char* b) { cast128_encrypt(&s.cast, 8, b, b); },
+      checks, "cast", measured("cast"),
+      [&](unsigned char* b) { cast128_encrypt(&s.cast, 8, b, b); },
       [&](unsigned char* b) { cast128_decrypt(&s.cast, 8, b, b); });
   des_key(1);
   des3_key(1);
   cast_key(1);
   check_block(
-      checks, "des key schedule", kDesVector,
+      checks, "des key schedule", measured("des"),
       [&](unsigned char* b) { des_encrypt(&s.des_k, 8, b, b); },
       [&](unsigned char* b) { des_decrypt(&s.des_k, 8, b, b); });
   check_block(
-      checks, "3des key schedule", kDes3Vector,
+      checks, "3des key schedule", measured("3des"),
       [&](unsigned char* b) { des3_encrypt(&s.des3_k, 8, b, b); },
       [&](unsigned char* b) { des3_decrypt(&s.des3_k, 8, b, b); });
   check_block(
-      checks, "cast key schedule", kCastVector,
+      checks, "cast key schedule", measured("cast"),
       [&](unsigned char* b) { cast128_encrypt(&s.cast_k, 8, b, b); },
       [&](unsigned char* b) { cast128_decrypt(&s.cast_k, 8, b, b); });
   check_md5(checks, md5_hex);
@@ -124,9 +123,9 @@ Library nettle_library() {
                              "nettle " + std::to_string(nettle_version_major()) + "." +
                                  std::to_string(nettle_version_minor()),
                              verify);
-  add_cipher_rows(lib.rows, kDesRows, des_key, CIPHERKIT_BENCH_BLOCKS(des));
-  add_cipher_rows(lib.rows, kDes3Rows, des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
-  add_cipher_rows(lib.rows, kCastRows, cast_key, CIPHERKIT_BENCH_BLOCKS(cast));
+  add_cipher_rows(lib.rows, "des", des_key, CIPHERKIT_BENCH_BLOCKS(des));
+  add_cipher_rows(lib.rows, "3des", des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
+  add_cipher_rows(lib.rows, "cast", cast_key, CIPHERKIT_BENCH_BLOCKS(cast));
   add_md5_rows<state, md5_hex>(lib.rows);
   lib.md5_hex = md5_hex;
   lib.md5_file_hex = md5_file_hex;

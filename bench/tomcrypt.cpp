@@ -9,19 +9,17 @@
 namespace bench {
 namespace {
 
-using namespace cipherkit_ops;
+using namespace cipherkit_client;
 
 struct State : RowData {
-  unsigned char des3_key[24];
   symmetric_key des, des3, rc5, cast, des_k, des3_k, rc5_k, cast_k;
   int md5_index = -1;
 
   State() {
-    des3_key_bytes(des3_key);
-    if (des_setup(kDesKey, 8, 0, &des) != CRYPT_OK ||
+    if (des_setup(des_key, 8, 0, &des) != CRYPT_OK ||
         des3_setup(des3_key, 24, 0, &des3) != CRYPT_OK ||
-        rc5_setup(kRc5Key, 16, 12, &rc5) != CRYPT_OK ||
-        cast5_setup(kCastKey, 8, 0, &cast) != CRYPT_OK)
+        rc5_setup(rc5_key, 16, 12, &rc5) != CRYPT_OK ||
+        cast5_setup(cast_key, 8, 0, &cast) != CRYPT_OK)
       throw std::runtime_error("libtomcrypt key setup failed");
     md5_index = register_hash(&md5_desc);
   }
@@ -53,7 +51,7 @@ BLOCK_ROWS(cast_d, cast5_ecb_decrypt, cast)
 
 std::uint64_t des_key(std::size_t calls) {
   State& s = state();
-  return repeated(calls, [&] { return des_setup(kDesKey, 8, 0, &s.des_k); });
+  return repeated(calls, [&] { return des_setup(s.des_key, 8, 0, &s.des_k); });
 }
 std::uint64_t des3_key(std::size_t calls) {
   State& s = state();
@@ -61,11 +59,11 @@ std::uint64_t des3_key(std::size_t calls) {
 }
 std::uint64_t rc5_key(std::size_t calls) {
   State& s = state();
-  return repeated(calls, [&] { return rc5_setup(kRc5Key, 16, 12, &s.rc5_k); });
+  return repeated(calls, [&] { return rc5_setup(s.rc5_key, 16, 12, &s.rc5_k); });
 }
 std::uint64_t cast_key(std::size_t calls) {
   State& s = state();
-  return repeated(calls, [&] { return cast5_setup(kCastKey, 8, 0, &s.cast_k); });
+  return repeated(calls, [&] { return cast5_setup(s.cast_key, 8, 0, &s.cast_k); });
 }
 
 bool md5_hex(const unsigned char* data, std::size_t n, char out[33]) {
@@ -88,21 +86,21 @@ bool md5_file_hex(const char* path, char out[33]) {
 
 void verify(Checks& checks) {
   State& s = state();
-  auto pair = [&](const char* what, const BlockVector& v, auto enc, auto dec, symmetric_key& k) {
+  auto pair = [&](const char* what, const CipherVector& v, auto enc, auto dec, symmetric_key& k) {
     check_block(
         checks, what, v, [&](unsigned char* b) { enc(b, b, &k); },
         [&](unsigned char* b) { dec(b, b, &k); });
   };
-  pair("des", kDesVector, des_ecb_encrypt, des_ecb_decrypt, s.des);
-  pair("3des", kDes3Vector, des3_ecb_encrypt, des3_ecb_decrypt, s.des3);
-  pair("rc5", kRc5Vector, rc5_ecb_encrypt, rc5_ecb_decrypt, s.rc5);
-  pair("cast", kCastVector, cast5_ecb_encrypt, cast5_ecb_decrypt, s.cast);
+  pair("des", measured("des"), des_ecb_encrypt, des_ecb_decrypt, s.des);
+  pair("3des", measured("3des"), des3_ecb_encrypt, des3_ecb_decrypt, s.des3);
+  pair("rc5", measured("rc5"), rc5_ecb_encrypt, rc5_ecb_decrypt, s.rc5);
+  pair("cast", measured("cast"), cast5_ecb_encrypt, cast5_ecb_decrypt, s.cast);
   if (des_key(1) | des3_key(1) | rc5_key(1) | cast_key(1))
     checks.fail("a key setup returned an error");
-  pair("des key schedule", kDesVector, des_ecb_encrypt, des_ecb_decrypt, s.des_k);
-  pair("3des key schedule", kDes3Vector, des3_ecb_encrypt, des3_ecb_decrypt, s.des3_k);
-  pair("rc5 key schedule", kRc5Vector, rc5_ecb_encrypt, rc5_ecb_decrypt, s.rc5_k);
-  pair("cast key schedule", kCastVector, cast5_ecb_encrypt, cast5_ecb_decrypt, s.cast_k);
+  pair("des key schedule", measured("des"), des_ecb_encrypt, des_ecb_decrypt, s.des_k);
+  pair("3des key schedule", measured("3des"), des3_ecb_encrypt, des3_ecb_decrypt, s.des3_k);
+  pair("rc5 key schedule", measured("rc5"), rc5_ecb_encrypt, rc5_ecb_decrypt, s.rc5_k);
+  pair("cast key schedule", measured("cast"), cast5_ecb_encrypt, cast5_ecb_decrypt, s.cast_k);
   check_md5(checks, md5_hex);
 }
 
@@ -110,10 +108,10 @@ void verify(Checks& checks) {
 
 Library tomcrypt_library() {
   Library lib = make_library("tomcrypt", std::string("libtomcrypt ") + SCRYPT, verify);
-  add_cipher_rows(lib.rows, kDesRows, des_key, CIPHERKIT_BENCH_BLOCKS(des));
-  add_cipher_rows(lib.rows, kDes3Rows, des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
-  add_cipher_rows(lib.rows, kRc5Rows, rc5_key, CIPHERKIT_BENCH_BLOCKS(rc5));
-  add_cipher_rows(lib.rows, kCastRows, cast_key, CIPHERKIT_BENCH_BLOCKS(cast));
+  add_cipher_rows(lib.rows, "des", des_key, CIPHERKIT_BENCH_BLOCKS(des));
+  add_cipher_rows(lib.rows, "3des", des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
+  add_cipher_rows(lib.rows, "rc5", rc5_key, CIPHERKIT_BENCH_BLOCKS(rc5));
+  add_cipher_rows(lib.rows, "cast", cast_key, CIPHERKIT_BENCH_BLOCKS(cast));
   add_md5_rows<state, md5_hex>(lib.rows);
   lib.md5_hex = md5_hex;
   lib.md5_file_hex = md5_file_hex;

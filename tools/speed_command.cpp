@@ -1,5 +1,5 @@
-// cipherkit speed: times the operations of the shared table (ops.h), which the benchmarks
-// time as well, and prints one row per operation.
+// cipherkit speed: times the operations of the shared table (client/measure.h), which the
+// benchmarks time as well, and prints one row per operation.
 // SPDX-License-Identifier: MIT
 #include <chrono>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli.h"
-#include "ops.h"
+#include "client/measure.h"
 
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
 #ifdef _MSC_VER
@@ -68,7 +68,7 @@ struct Sample {
 volatile std::uint64_t g_sink;
 
 // Times one run of `calls` calls.
-Sample time_calls(const cipherkit_ops::Operation& op, std::size_t calls) {
+Sample time_calls(const cipherkit_client::Operation& op, std::size_t calls) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   const std::uint64_t c0 = cycle_counter();
@@ -81,7 +81,7 @@ Sample time_calls(const cipherkit_ops::Operation& op, std::size_t calls) {
 
 // Best time per call: runs of a calibrated size, repeated until the budget is spent (and at
 // least three times).
-Sample measure(const cipherkit_ops::Operation& op, double budget) {
+Sample measure(const cipherkit_client::Operation& op, double budget) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                         std::chrono::duration<double>(budget));
@@ -146,8 +146,8 @@ int speed_command(const std::vector<std::string>& args) {
   }
 
   std::vector<std::size_t> selected;
-  for (std::size_t i = 0; i < cipherkit_ops::operation_count(); ++i) {
-    const cipherkit_ops::Operation& op = cipherkit_ops::operation(i);
+  for (std::size_t i = 0; i < cipherkit_client::operation_count(); ++i) {
+    const cipherkit_client::Operation& op = cipherkit_client::operation(i);
     bool take = wanted.empty();
     for (const std::string& name : wanted) take = take || name == op.algorithm;
     if (take && op.run != nullptr) selected.push_back(i);
@@ -164,14 +164,14 @@ int speed_command(const std::vector<std::string>& args) {
   std::printf("%-40s %10s %10s %12s %10s\n", "operation", "MB/s", "cycles/B", "keys/s", "ns/key");
   std::fflush(stdout);
   for (std::size_t n = 0; n < selected.size(); ++n) {
-    const cipherkit_ops::Operation& op = cipherkit_ops::operation(selected[n]);
+    const cipherkit_client::Operation& op = cipherkit_client::operation(selected[n]);
     std::fprintf(stderr, "%s[%lu/%lu] %s ...%s", progress_on_tty ? "\r\033[K" : "",
                  static_cast<unsigned long>(n + 1), static_cast<unsigned long>(selected.size()),
-                 op.name, progress_on_tty ? "" : "\n");
+                 op.name.c_str(), progress_on_tty ? "" : "\n");
     std::fflush(stderr);
     const Sample sample = measure(op, seconds);
     std::string mbps = "-", cpb = "-", keys = "-", ns = "-";
-    if (op.kind == cipherkit_ops::Kind::kKeySchedule || op.bytes == 0) {
+    if (op.kind == cipherkit_client::Kind::kKeySchedule || op.bytes == 0) {
       keys = with_unit(1 / sample.seconds);
       ns = format("%.1f", sample.seconds * 1e9);
     } else {
@@ -180,8 +180,8 @@ int speed_command(const std::vector<std::string>& args) {
       if (have_cycles) cpb = format("%.2f", sample.cycles / bytes);
     }
     if (progress_on_tty) std::fputs("\r\033[K", stderr);
-    std::printf("%-40s %10s %10s %12s %10s\n", op.name, mbps.c_str(), cpb.c_str(), keys.c_str(),
-                ns.c_str());
+    std::printf("%-40s %10s %10s %12s %10s\n", op.name.c_str(), mbps.c_str(), cpb.c_str(),
+                keys.c_str(), ns.c_str());
     std::fflush(stdout);
   }
   if (selected.empty()) std::printf("(no operations to measure)\n");

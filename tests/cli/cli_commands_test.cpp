@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli_support.h"
+#include "client/measure.h"
 #include "gtest/gtest.h"
-#include "ops.h"
 
 namespace cipherkit_cli_test {
 namespace {
@@ -187,7 +187,7 @@ TEST(CliSpeed, ShortRunPrintsOneWellFormedRowPerOperation) {
   EXPECT_EQ(out[0].compare(0, 10, "cipherkit "), 0) << out[0];
   EXPECT_TRUE(std::regex_match(out[1], std::regex("operation +MB/s +cycles/B +keys/s +ns/key")))
       << out[1];
-  const std::size_t count = cipherkit_ops::operation_count();
+  const std::size_t count = cipherkit_client::operation_count();
   if (count == 0) {
     EXPECT_EQ(out[2], "(no operations to measure)");
     return;
@@ -197,7 +197,7 @@ TEST(CliSpeed, ShortRunPrintsOneWellFormedRowPerOperation) {
   const std::regex cycles("[0-9]+\\.[0-9]+|-");
   const std::regex keys("[0-9]+(\\.[0-9]+)?[kMG]?");
   for (std::size_t i = 0; i < count; ++i) {
-    const cipherkit_ops::Operation& op = cipherkit_ops::operation(i);
+    const cipherkit_client::Operation& op = cipherkit_client::operation(i);
     const std::string& row = out[2 + i];
     SCOPED_TRACE(row);
     // The name, then MB/s, cycles/B, keys/s and ns/key; "-" where a column does not apply.
@@ -210,7 +210,7 @@ TEST(CliSpeed, ShortRunPrintsOneWellFormedRowPerOperation) {
     const std::string& cpb = fields[fields.size() - 3];
     const std::string& kps = fields[fields.size() - 2];
     const std::string& ns = fields[fields.size() - 1];
-    if (op.kind == cipherkit_ops::Kind::kKeySchedule) {
+    if (op.kind == cipherkit_client::Kind::kKeySchedule) {
       EXPECT_EQ(mbps, "-");
       EXPECT_EQ(cpb, "-");
       EXPECT_TRUE(std::regex_match(kps, keys));
@@ -225,13 +225,13 @@ TEST(CliSpeed, ShortRunPrintsOneWellFormedRowPerOperation) {
   // Progress on standard error: one "[n/count] name ..." line per operation (not a terminal).
   EXPECT_EQ(lines(r.err).size(), count);
   EXPECT_EQ(lines(r.err)[0],
-            "[1/" + std::to_string(count) + "] " + cipherkit_ops::operation(0).name + " ...");
+            "[1/" + std::to_string(count) + "] " + cipherkit_client::operation(0).name + " ...");
 }
 
 TEST(CliSpeed, AlgorithmArgumentsSelectRows) {
   std::size_t md5_rows = 0;
-  for (std::size_t i = 0; i < cipherkit_ops::operation_count(); ++i) {
-    if (std::string(cipherkit_ops::operation(i).algorithm) == "md5") ++md5_rows;
+  for (std::size_t i = 0; i < cipherkit_client::operation_count(); ++i) {
+    if (std::string(cipherkit_client::operation(i).algorithm) == "md5") ++md5_rows;
   }
   const Result r = run_tool({"speed", "md5", "-s", "0.002"});
   EXPECT_EQ(r.status, 0) << r.err;
