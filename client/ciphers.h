@@ -16,6 +16,9 @@
 #include <string>
 #include <string_view>
 
+#include "client/bytes.h"
+#include "client/cast_maintenance.h"
+
 namespace cipherkit_client {
 
 // The key-schedule records of one keyed cipher. A description fills and reads only its own
@@ -82,6 +85,11 @@ struct KnownAnswers {
   // The key (hex, in the file's row order) whose row the benchmarks time and check each
   // library with: the first row with this key gives the plaintext and ciphertext.
   const char* measured_key;
+  // A known-answer procedure of the standard beyond single blocks, for the rows labelled
+  // "maintenance": iterations, a and b at the start, a and b at the end (RFC 2144 B.2). nullptr
+  // when the cipher has none.
+  void (*maintenance)(IEncrypt& library, const InternalRoutines& routines, unsigned long iterations,
+                      Bytes& a, Bytes& b);
 };
 
 struct CipherDescription {
@@ -179,7 +187,7 @@ inline constexpr CipherDescription kCiphers[] = {
         {"des_sp800_17.txt", "NIST SP 800-17, tables 1-4",
          "NIST SP 800-17 tables 1 to 4 (variable plaintext, inverse permutation,\n"
          "variable key, permutation operation, substitution table)",
-         "7CA110454A1A6E57"},
+         "7CA110454A1A6E57", nullptr},
     },
     {
         // SP 800-67: C = E_K3(D_K2(E_K1(P))); a 16-byte key is keying option 2, K3 = K1.
@@ -211,7 +219,7 @@ inline constexpr CipherDescription kCiphers[] = {
         },
         nullptr,
         {"tdes_sp800_67.txt", "NIST SP 800-67, example", "the three-key example of NIST SP 800-67",
-         "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123"},
+         "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123", nullptr},
     },
     {
         "rc5",
@@ -234,8 +242,8 @@ inline constexpr CipherDescription kCiphers[] = {
         },
         &rows::kRc5Prepared,
         {"rc5_32_12_16.txt", "RC5 paper, RC5-32/12/16 examples",
-         "the five RC5-32/12/16 examples of Rivest's RC5 paper",
-         "915F4619BE41B2516355A50110A9CE91"},
+         "the five RC5-32/12/16 examples of Rivest's RC5 paper", "915F4619BE41B2516355A50110A9CE91",
+         nullptr},
     },
     {
         "idea",
@@ -265,7 +273,7 @@ inline constexpr CipherDescription kCiphers[] = {
         // not the Lai-Massey example key 0001 0002 ... 0008: its subkeys are mostly zero bits,
         // which flatters any multiplication whose cost depends on its operands.
         {"idea.txt", "Lai and Massey, example", "the example encryption of Lai and Massey",
-         "3A984E2000195DB32EE501C8C47CEA60"},
+         "3A984E2000195DB32EE501C8C47CEA60", nullptr},
     },
     {
         // RFC 2144: keys of up to 80 bits run 12 rounds; IEncrypt's 8-byte key is one of them.
@@ -292,7 +300,10 @@ inline constexpr CipherDescription kCiphers[] = {
         {"cast128_rfc2144.txt", "RFC 2144, B.1 and B.2",
          "RFC 2144 appendix B.1 (128-, 80- and 40-bit keys) and the B.2 maintenance test\n"
          "(its 1- and 1000-iteration checkpoints; all 1,000,000 iterations with --full)",
-         "0123456712000000"},
+         "0123456712000000",
+         [](IEncrypt& e, const InternalRoutines& r, unsigned long iterations, Bytes& a, Bytes& b) {
+           cast_maintenance_forward(e, r.cast_make_schedule, iterations, a, b);
+         }},
     },
 };
 

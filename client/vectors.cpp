@@ -59,22 +59,23 @@ std::optional<unsigned long> number_field(const std::string& field) {
   return value;
 }
 
-std::optional<CipherVector> cipher_vector(const CipherDescription& cipher, const VectorRow& row) {
+std::optional<CipherVector> cipher_vector(const CipherDescription& cipher,
+                                          const std::vector<std::string>& fields) {
   const std::size_t first_key = cipher.has_rounds() ? 2 : 1;
-  if (row.fields.size() != first_key + cipher.key_parts + 2) return std::nullopt;
+  if (fields.size() != first_key + cipher.key_parts + 2) return std::nullopt;
   CipherVector vector{{}, 0, {}, {}};
   if (cipher.has_rounds()) {
-    const std::optional<unsigned long> rounds = number_field(row.fields[1]);
+    const std::optional<unsigned long> rounds = number_field(fields[1]);
     if (!rounds || *rounds > 255) return std::nullopt;
     vector.rounds = static_cast<int>(*rounds);
   }
   for (std::size_t part = 0; part < cipher.key_parts; ++part) {
-    const std::optional<Bytes> key = hex_field(row.fields[first_key + part]);
+    const std::optional<Bytes> key = hex_field(fields[first_key + part]);
     if (!key) return std::nullopt;
     vector.key.insert(vector.key.end(), key->begin(), key->end());
   }
-  const std::optional<Bytes> plain = hex_field(row.fields[first_key + cipher.key_parts]);
-  const std::optional<Bytes> ciphertext = hex_field(row.fields[first_key + cipher.key_parts + 1]);
+  const std::optional<Bytes> plain = hex_field(fields[first_key + cipher.key_parts]);
+  const std::optional<Bytes> ciphertext = hex_field(fields[first_key + cipher.key_parts + 1]);
   if (!plain || !ciphertext || plain->size() != cipherkit::kBlockSize ||
       ciphertext->size() != cipherkit::kBlockSize) {
     return std::nullopt;

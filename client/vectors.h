@@ -46,8 +46,9 @@ struct CipherVector {
   Bytes plain;
   Bytes cipher;
 };
-// Nothing when the row has another shape, a field is not hex or a block is not 8 bytes.
-std::optional<CipherVector> cipher_vector(const CipherDescription& cipher, const VectorRow& row);
+// Nothing when the row's fields have another shape, a field is not hex or a block is not 8 bytes.
+std::optional<CipherVector> cipher_vector(const CipherDescription& cipher,
+                                          const std::vector<std::string>& fields);
 
 }  // namespace cipherkit_client
 

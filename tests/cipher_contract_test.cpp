@@ -109,7 +109,7 @@ class CipherContract : public ::testing::TestWithParam<Variant> {
 TEST_P(CipherContract, KnownAnswerThroughRecordsAndBlockCipher) {
   for (const cipherkit_test::VectorLine& line :
        cipherkit_test::read_vectors(cipher().known_answers.file)) {
-    const auto vector = cipherkit_client::cipher_vector(cipher(), {0, line.fields});
+    const auto vector = cipherkit_client::cipher_vector(cipher(), line.fields);
     if (!vector || vector->key.size() != GetParam().key_size ||
         vector->rounds != GetParam().rounds) {
       continue;
