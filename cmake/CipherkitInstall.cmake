@@ -75,9 +75,8 @@ set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
   "cipherkit development files: header, CMake package and pkg-config file")
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION "cipherkit command-line tool")
-# The development and tools packages need the runtime of exactly this version.
+# The development package needs the runtime of exactly this version.
 set(cipherkit_runtime_dep "libcipherkit${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${cipherkit_runtime_dep}")
-set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${cipherkit_runtime_dep}")
 set(CPACK_COMPONENTS_ALL runtime development tools)
 include(CPack)

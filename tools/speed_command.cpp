@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "client/ciphers.h"
 #include "client/measure.h"
 
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
@@ -33,24 +34,28 @@
 
 namespace cipherkit_cli {
 
-const char* const kSpeedHelp =
-    "Usage: cipherkit speed [ALGORITHM...] [--seconds S]\n"
-    "Measure the library's operations on this machine: block operations in MB/s (10^6 bytes\n"
-    "per second) and cycles per byte, key schedules in keys per second and nanoseconds per key,\n"
-    "MD5 at several message sizes. ALGORITHM is des, 3des, rc5, idea, cast or md5; with none,\n"
-    "all are measured. These are the same operations as the benchmarks in bench/.\n"
-    "\n"
-    "Each operation is run repeatedly for S seconds (default 0.25); the best run counts.\n"
-    "Cycles are time-stamp-counter cycles where the processor has one. Progress is shown on\n"
-    "standard error.\n"
-    "\n"
-    "Options:\n"
-    "  --seconds S   time to spend on each operation, 0.001 to 60 (default 0.25)\n"
-    "  --help        show this help and exit\n";
+std::string speed_help() {
+  return "Usage: cipherkit speed [ALGORITHM...] [--seconds S]\n"
+         "Measure the library's operations on this machine: block operations in MB/s (10^6 "
+         "bytes\n"
+         "per second) and cycles per byte, key schedules in keys per second and nanoseconds per "
+         "key,\n"
+         "MD5 at several message sizes. ALGORITHM is " +
+         cipherkit_client::cipher_names() +
+         " or md5; with none,\n"
+         "all are measured. These are the same operations as the benchmarks in bench/.\n"
+         "\n"
+         "Each operation is run repeatedly for S seconds (default 0.25); the best run counts.\n"
+         "Cycles are time-stamp-counter cycles where the processor has one. Progress is shown "
+         "on\n"
+         "standard error.\n"
+         "\n"
+         "Options:\n"
+         "  --seconds S   time to spend on each operation, 0.001 to 60 (default 0.25)\n"
+         "  --help        show this help and exit\n";
+}
 
 namespace {
-
-const char* const kAlgorithms[] = {"des", "3des", "rc5", "idea", "cast", "md5"};
 
 std::uint64_t cycle_counter() {
 #ifdef CIPHERKIT_HAVE_TSC
@@ -126,7 +131,7 @@ int speed_command(const std::vector<std::string>& args) {
       parse_args("speed", args, {{"help", 'h', false, kHelp}, {"seconds", 's', true, kSeconds}});
   double seconds = 0.25;
   for (const ParsedOption& option : parsed.options) {
-    if (option.id == kHelp) return print_text(kSpeedHelp);
+    if (option.id == kHelp) return print_text(speed_help());
     char* end = nullptr;
     seconds = std::strtod(option.value.c_str(), &end);
     if (option.value.empty() || *end != '\0' || !(seconds >= 0.001 && seconds <= 60)) {
@@ -134,15 +139,15 @@ int speed_command(const std::vector<std::string>& args) {
                        " must be a number of seconds from 0.001 to 60, got '" + option.value + "'");
     }
   }
+  // Ciphers by their names or aliases, and md5.
   std::vector<std::string> wanted;
   for (const std::string& name : parsed.operands) {
-    bool known = false;
-    for (const char* algorithm : kAlgorithms) known = known || name == algorithm;
-    if (!known) {
-      throw UsageError("speed: unknown algorithm '" + name +
-                       "'; expected des, 3des, rc5, idea, cast or md5");
+    const cipherkit_client::CipherDescription* cipher = cipherkit_client::find_cipher(name);
+    if (cipher == nullptr && name != "md5") {
+      throw UsageError("speed: unknown algorithm '" + name + "'; expected " +
+                       cipherkit_client::cipher_names() + " or md5");
     }
-    wanted.push_back(name);
+    wanted.push_back(cipher != nullptr ? cipher->name : name);
   }
 
   std::vector<std::size_t> selected;
