@@ -11,7 +11,7 @@
 #include <string>
 
 #include "cipherkit.h"
-#include "support/cast_maintenance.h"
+#include "client/cast_maintenance.h"
 #include "support/test_support.h"
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -124,13 +124,14 @@ TEST(CastVectors, MaintenanceCheckpoints) {
     SCOPED_TRACE(line.where);
     ASSERT_EQ(line.fields.size(), 6u);
     const long iterations = std::stol(line.fields[1]);
-    MaintenancePair a(hex(line.fields[2])), b(hex(line.fields[3]));
-    maintenance_forward(a, b, iterations);
-    EXPECT_EQ(to_hex(a.bytes()), to_hex(hex(line.fields[4])));
-    EXPECT_EQ(to_hex(b.bytes()), to_hex(hex(line.fields[5])));
-    maintenance_backward(a, b, iterations);
-    EXPECT_EQ(to_hex(a.bytes()), to_hex(hex(line.fields[2])));
-    EXPECT_EQ(to_hex(b.bytes()), to_hex(hex(line.fields[3])));
+    CEncrypt object;
+    Bytes a = hex(line.fields[2]), b = hex(line.fields[3]);
+    cipherkit_client::cast_maintenance_forward(object, cast_make_schedule, iterations, a, b);
+    EXPECT_EQ(to_hex(a), line.fields[4]);
+    EXPECT_EQ(to_hex(b), line.fields[5]);
+    cipherkit_client::cast_maintenance_backward(object, cast_make_schedule, iterations, a, b);
+    EXPECT_EQ(to_hex(a), line.fields[2]);
+    EXPECT_EQ(to_hex(b), line.fields[3]);
     ++rows;
   }
   EXPECT_EQ(rows, 2);
