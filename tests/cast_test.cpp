@@ -287,11 +287,11 @@ TEST(CastBlock, WordsHoldTheHalvesAsNumbers) {
   const Bytes plain = hex("0123456789ABCDEF"), cipher = hex("238B4FE5847E44B2");
 
   Block b = block_be(plain);
-  EXPECT_EQ(b.w[0], 0x01234567u);
-  EXPECT_EQ(b.w[1], 0x89ABCDEFu);
+  EXPECT_EQ(b.word[0], 0x01234567u);
+  EXPECT_EQ(b.word[1], 0x89ABCDEFu);
   cast_encrypt_block(b.bytes(), &ks);
-  EXPECT_EQ(b.w[0], 0x238B4FE5u);
-  EXPECT_EQ(b.w[1], 0x847E44B2u);
+  EXPECT_EQ(b.word[0], 0x238B4FE5u);
+  EXPECT_EQ(b.word[1], 0x847E44B2u);
 
   const std::uint32_t one = 1;
   unsigned char first;

@@ -56,8 +56,8 @@ void zero_records(DES_ks& des, rc5_key_st& rc5, idea_key_st& idea_enc, idea_key_
 }
 
 void put(Results& r, const Block& b) {
-  r.words.push_back(b.w[0]);
-  r.words.push_back(b.w[1]);
+  r.words.push_back(b.word[0]);
+  r.words.push_back(b.word[1]);
 }
 
 // One pass over every operation. The thread's own records are set from the shared key bytes and
@@ -82,9 +82,9 @@ Results run_pass(Shared& s) {
     c.RC5_32_decrypt(b.bytes(), &s.rc5);
     put(r, b);
     b = p;
-    c.idea_encrypt(b.w, &s.idea_enc);
+    c.idea_encrypt(b.word, &s.idea_enc);
     put(r, b);
-    c.idea_encrypt(b.w, &s.idea_dec);
+    c.idea_encrypt(b.word, &s.idea_dec);
     put(r, b);
     b = p;
     c.CAST_encrypt(b.bytes(), &s.cast);

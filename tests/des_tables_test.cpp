@@ -225,11 +225,11 @@ TEST(DesBlock, RoundsPassWorksOnTheWorkingForm) {
     des_rounds(pair.bytes(), &record, des_sp_table, 1);
     // The expected preoutput is IP applied to the ciphertext.
     const Bits out = permute(bits_of(reference_des(key, plain, true)), kIP);
-    EXPECT_EQ(pair.w[0], working_word(Bits(out.begin() + 32, out.end())));
-    EXPECT_EQ(pair.w[1], working_word(Bits(out.begin(), out.begin() + 32)));
+    EXPECT_EQ(pair.word[0], working_word(Bits(out.begin() + 32, out.end())));
+    EXPECT_EQ(pair.word[1], working_word(Bits(out.begin(), out.begin() + 32)));
     des_rounds(pair.bytes(), &record, des_sp_table, 0);
-    EXPECT_EQ(pair.w[0], working_word(Bits(ip.begin() + 32, ip.end())));
-    EXPECT_EQ(pair.w[1], working_word(Bits(ip.begin(), ip.begin() + 32)));
+    EXPECT_EQ(pair.word[0], working_word(Bits(ip.begin() + 32, ip.end())));
+    EXPECT_EQ(pair.word[1], working_word(Bits(ip.begin(), ip.begin() + 32)));
   }
 }
 

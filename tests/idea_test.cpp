@@ -48,7 +48,7 @@ class IdeaTest : public ::testing::Test {
   }
   Bytes crypt(idea_key_st record, const Bytes& block) {
     Block pair = block_be(block);
-    cipher_.idea_encrypt(pair.w, &record);
+    cipher_.idea_encrypt(pair.word, &record);
     return bytes_be(pair);
   }
 };

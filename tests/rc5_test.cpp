@@ -56,7 +56,7 @@ std::vector<std::uint32_t> reference_table(const Bytes& key, int rounds) {
 }
 
 Block reference_encrypt(Block in, const std::uint32_t* S, int rounds) {
-  std::uint32_t A = in.w[0] + S[0], B = in.w[1] + S[1];
+  std::uint32_t A = in.word[0] + S[0], B = in.word[1] + S[1];
   for (int i = 1; i <= rounds; ++i) {
     A = ref_rotl(A ^ B, B) + S[2 * i];
     B = ref_rotl(B ^ A, A) + S[2 * i + 1];
@@ -65,7 +65,7 @@ Block reference_encrypt(Block in, const std::uint32_t* S, int rounds) {
 }
 
 Block reference_decrypt(Block in, const std::uint32_t* S, int rounds) {
-  std::uint32_t A = in.w[0], B = in.w[1];
+  std::uint32_t A = in.word[0], B = in.word[1];
   for (int i = rounds; i >= 1; --i) {
     B = ref_rotr(B - S[2 * i + 1], A) ^ A;
     A = ref_rotr(A - S[2 * i], B) ^ B;
@@ -252,11 +252,11 @@ TEST(Rc5Block, RoundCountInTheRecordChoosesEightTwelveOrSixteenRounds) {
 
       Block block = plain;
       rc5_encrypt_block(block.bytes(), &ks);
-      EXPECT_EQ(block.w[0], expected.w[0]);
-      EXPECT_EQ(block.w[1], expected.w[1]);
+      EXPECT_EQ(block.word[0], expected.word[0]);
+      EXPECT_EQ(block.word[1], expected.word[1]);
       rc5_decrypt_block(block.bytes(), &ks);
-      EXPECT_EQ(block.w[0], plain.w[0]);
-      EXPECT_EQ(block.w[1], plain.w[1]);
+      EXPECT_EQ(block.word[0], plain.word[0]);
+      EXPECT_EQ(block.word[1], plain.word[1]);
       EXPECT_EQ(std::memcmp(&before, &ks, sizeof ks), 0) << "block routines only read the record";
     }
   }
@@ -276,18 +276,18 @@ TEST(Rc5Block, RandomKeysAndBlocksMatchTheReferenceBothWays) {
     Block block = plain;
     rc5_encrypt_block(block.bytes(), &ks);
     const Block expected = reference_encrypt(plain, S.data(), rounds);
-    EXPECT_EQ(block.w[0], expected.w[0]);
-    EXPECT_EQ(block.w[1], expected.w[1]);
+    EXPECT_EQ(block.word[0], expected.word[0]);
+    EXPECT_EQ(block.word[1], expected.word[1]);
     rc5_decrypt_block(block.bytes(), &ks);
-    EXPECT_EQ(block.w[0], plain.w[0]);
-    EXPECT_EQ(block.w[1], plain.w[1]);
+    EXPECT_EQ(block.word[0], plain.word[0]);
+    EXPECT_EQ(block.word[1], plain.word[1]);
 
     // Decryption of an arbitrary block agrees with the reference too, not only as an inverse.
     Block other = block_le(rng.bytes(8));
     const Block other_expected = reference_decrypt(other, S.data(), rounds);
     rc5_decrypt_block(other.bytes(), &ks);
-    EXPECT_EQ(other.w[0], other_expected.w[0]);
-    EXPECT_EQ(other.w[1], other_expected.w[1]);
+    EXPECT_EQ(other.word[0], other_expected.word[0]);
+    EXPECT_EQ(other.word[1], other_expected.word[1]);
   }
 }
 

@@ -40,14 +40,14 @@ void compare_with_peer(PeerCrypt peer_encrypt, PeerCrypt peer_decrypt, std::uint
     Bytes expected(8);
     peer_encrypt(key, block, expected);
     auto pair = block_be(block);
-    cipher.idea_encrypt(pair.w, &enc);
+    cipher.idea_encrypt(pair.word, &enc);
     ASSERT_EQ(to_hex(bytes_be(pair)), to_hex(expected))
         << "encrypt, seed " << seed << " key " << to_hex(key) << " block " << to_hex(block);
 
     // Decrypt a block that neither side produced.
     peer_decrypt(key, block, expected);
     pair = block_be(block);
-    cipher.idea_encrypt(pair.w, &dec);
+    cipher.idea_encrypt(pair.word, &dec);
     ASSERT_EQ(to_hex(bytes_be(pair)), to_hex(expected))
         << "decrypt, seed " << seed << " key " << to_hex(key) << " block " << to_hex(block);
   }

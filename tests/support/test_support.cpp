@@ -20,34 +20,27 @@ Bytes hex(const std::string& text) {
 
 std::string to_hex(const Bytes& bytes) { return cipherkit_client::to_hex(bytes); }
 
-Block block_le(const Bytes& b) {
+namespace {
+
+Block block_of(const Bytes& b, cipherkit::WordOrder order) {
   EXPECT_EQ(b.size(), 8u);
-  Block blk{};
-  for (int i = 0; i < 8 && i < static_cast<int>(b.size()); ++i)
-    blk.w[i / 4] |= std::uint32_t{b[i]} << (8 * (i % 4));
-  return blk;
+  Bytes eight = b;
+  eight.resize(8);
+  return cipherkit::to_block_pair(eight.data(), order);
 }
 
-Bytes bytes_le(const Block& blk) {
+Bytes bytes_of(const Block& block, cipherkit::WordOrder order) {
   Bytes out(8);
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(blk.w[i / 4] >> (8 * (i % 4)));
+  cipherkit::from_block_pair(block, order, out.data());
   return out;
 }
 
-Block block_be(const Bytes& b) {
-  EXPECT_EQ(b.size(), 8u);
-  Block blk{};
-  for (int i = 0; i < 8 && i < static_cast<int>(b.size()); ++i)
-    blk.w[i / 4] |= std::uint32_t{b[i]} << (8 * (3 - i % 4));
-  return blk;
-}
+}  // namespace
 
-Bytes bytes_be(const Block& blk) {
-  Bytes out(8);
-  for (int i = 0; i < 8; ++i)
-    out[i] = static_cast<unsigned char>(blk.w[i / 4] >> (8 * (3 - i % 4)));
-  return out;
-}
+Block block_le(const Bytes& b) { return block_of(b, cipherkit::WordOrder::little_endian); }
+Bytes bytes_le(const Block& block) { return bytes_of(block, cipherkit::WordOrder::little_endian); }
+Block block_be(const Bytes& b) { return block_of(b, cipherkit::WordOrder::big_endian); }
+Bytes bytes_be(const Block& block) { return bytes_of(block, cipherkit::WordOrder::big_endian); }
 
 std::vector<VectorLine> read_vectors(const std::string& name) {
   const char* dir = std::getenv("CIPHERKIT_TEST_VECTORS_DIR");
