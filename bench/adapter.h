@@ -15,7 +15,7 @@
 #include "client/ciphers.h"
 #include "client/measure.h"
 
-namespace bench {
+namespace cipherkit_client {
 
 // The known answer, and with it the key, that a cipher's rows are timed and checked with (for
 // triple DES: K1 K2 K3 as one 24-byte key).
@@ -104,7 +104,7 @@ struct BlockRowFunctions {
 // The block rows <ident>_e_buffer, <ident>_e_chained, <ident>_d_buffer and <ident>_d_chained of
 // an adapter.
 #define CIPHERKIT_BENCH_BLOCKS(ident)                                        \
-  ::bench::BlockRowFunctions {                                               \
+  ::cipherkit_client::BlockRowFunctions {                                    \
     ident##_e_buffer, ident##_e_chained, ident##_d_buffer, ident##_d_chained \
   }
 
@@ -123,6 +123,6 @@ inline void add_cipher_rows(std::vector<RowRun>& rows, const char* cipher, RowFu
   rows.push_back({names.decrypt_chained, blocks.decrypt_chained});
 }
 
-}  // namespace bench
+}  // namespace cipherkit_client
 
 #endif  // CIPHERKIT_BENCH_ADAPTER_H

@@ -11,7 +11,7 @@
 
 #include "client/vectors.h"
 
-namespace bench {
+namespace cipherkit_client {
 
 // One timed row of one library: `run(calls)` makes `calls` calls of the row's operation (see
 // cipherkit_client::Operation). `row` is the name of the matching operation in our table.
@@ -85,6 +85,6 @@ Library md5sum_library();
 // $TMPDIR, or /tmp.
 std::string temp_dir();
 
-}  // namespace bench
+}  // namespace cipherkit_client
 
 #endif  // CIPHERKIT_BENCH_BENCH_H

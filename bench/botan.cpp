@@ -12,10 +12,8 @@
 
 #include "adapter.h"
 
-namespace bench {
+namespace cipherkit_client {
 namespace {
-
-using namespace cipherkit_client;
 
 struct State : RowData {
   std::unique_ptr<Botan::BlockCipher> des = Botan::BlockCipher::create_or_throw("DES");
@@ -143,4 +141,4 @@ Library botan_library() {
   return lib;
 }
 
-}  // namespace bench
+}  // namespace cipherkit_client

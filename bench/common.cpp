@@ -5,7 +5,7 @@
 #include "bench.h"
 #include "client/bytes.h"
 
-namespace bench {
+namespace cipherkit_client {
 namespace {
 
 std::string hex(const void* data, std::size_t n) {
@@ -30,4 +30,4 @@ std::string temp_dir() {
   return dir && *dir ? dir : "/tmp";
 }
 
-}  // namespace bench
+}  // namespace cipherkit_client

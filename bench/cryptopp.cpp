@@ -13,10 +13,8 @@
 
 #include "adapter.h"
 
-namespace bench {
+namespace cipherkit_client {
 namespace {
-
-using namespace cipherkit_client;
 namespace cp = CryptoPP;
 
 struct State : RowData {
@@ -192,4 +190,4 @@ Library cryptopp_library() {
   return lib;
 }
 
-}  // namespace bench
+}  // namespace cipherkit_client

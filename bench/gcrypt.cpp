@@ -8,10 +8,8 @@
 
 #include "adapter.h"
 
-namespace bench {
+namespace cipherkit_client {
 namespace {
-
-using namespace cipherkit_client;
 
 gcry_cipher_hd_t open_cipher(int algorithm, const unsigned char* key, std::size_t n) {
   gcry_cipher_hd_t h = nullptr;
@@ -127,4 +125,4 @@ Library gcrypt_library() {
   return lib;
 }
 
-}  // namespace bench
+}  // namespace cipherkit_client

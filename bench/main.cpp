@@ -46,7 +46,7 @@
 #define CIPHERKIT_BENCH_TSC 1
 #endif
 
-namespace bench {
+namespace cipherkit_client {
 namespace {
 
 using cipherkit_client::Kind;
@@ -435,6 +435,6 @@ int run(int argc, char** argv) {
 }
 
 }  // namespace
-}  // namespace bench
+}  // namespace cipherkit_client
 
-int main(int argc, char** argv) { return bench::run(argc, argv); }
+int main(int argc, char** argv) { return cipherkit_client::run(argc, argv); }

@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-namespace bench {
+namespace cipherkit_client {
 namespace {
 
 bool md5_file_hex(const char* path, char out[33]) {
@@ -74,4 +74,4 @@ Library md5sum_library() {
   return lib;
 }
 
-}  // namespace bench
+}  // namespace cipherkit_client

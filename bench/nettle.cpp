@@ -7,10 +7,8 @@
 
 #include "adapter.h"
 
-namespace bench {
+namespace cipherkit_client {
 namespace {
-
-using namespace cipherkit_client;
 
 struct State : RowData {
   des_ctx des;
@@ -133,4 +131,4 @@ Library nettle_library() {
   return lib;
 }
 
-}  // namespace bench
+}  // namespace cipherkit_client

@@ -16,7 +16,7 @@
 
 #include "client/measure.h"
 
-namespace bench {
+namespace cipherkit_client {
 namespace {
 
 using cipherkit_client::Kind;
@@ -262,4 +262,4 @@ int print_report(const std::string& json_path, const std::string& markdown_path)
   return errors.empty() ? 0 : 1;
 }
 
-}  // namespace bench
+}  // namespace cipherkit_client

@@ -6,10 +6,8 @@
 
 #include "adapter.h"
 
-namespace bench {
+namespace cipherkit_client {
 namespace {
-
-using namespace cipherkit_client;
 
 struct State : RowData {
   symmetric_key des, des3, rc5, cast, des_k, des3_k, rc5_k, cast_k;
@@ -119,4 +117,4 @@ Library tomcrypt_library() {
   return lib;
 }
 
-}  // namespace bench
+}  // namespace cipherkit_client

@@ -22,7 +22,7 @@
 #include "client/internal.h"
 #include "fuzz_common.h"
 
-using namespace cipherkit_fuzz;
+using namespace cipherkit_client;
 using cipherkit_client::CipherDescription;
 using cipherkit_client::Schedule;
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace cipherkit_fuzz {
+namespace cipherkit_client {
 
 [[noreturn]] inline void fail(const char* what) {
   std::fprintf(stderr, "cipherkit fuzz mismatch: %s\n", what);
@@ -48,6 +48,6 @@ class PairAt {
   unsigned offset_;
 };
 
-}  // namespace cipherkit_fuzz
+}  // namespace cipherkit_client
 
 #endif  // CIPHERKIT_FUZZ_FUZZ_COMMON_H

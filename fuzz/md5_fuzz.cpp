@@ -13,7 +13,7 @@
 #include "fuzz_common.h"
 #include "md5/md5.h"
 
-using namespace cipherkit_fuzz;
+using namespace cipherkit_client;
 
 namespace {
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace cipherkit_test;
+using namespace cipherkit_client;
 
 cast_key_st schedule_of(const Bytes& key, int length) {
   cast_key_st ks;

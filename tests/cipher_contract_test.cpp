@@ -20,11 +20,11 @@
 namespace {
 
 using cipherkit::BlockPair;
+using cipherkit_client::Bytes;
 using cipherkit_client::CipherDescription;
+using cipherkit_client::Rng;
 using cipherkit_client::Schedule;
-using cipherkit_test::Bytes;
-using cipherkit_test::Rng;
-using cipherkit_test::to_hex;
+using cipherkit_client::to_hex;
 
 // One cipher with one key size (and round count): through IEncrypt's set-key operation, or
 // through a schedule prepared by the internal routine.
@@ -107,8 +107,8 @@ class CipherContract : public ::testing::TestWithParam<Variant> {
 
 // The first row of the cipher's file with the variant's key size and rounds, through both paths.
 TEST_P(CipherContract, KnownAnswerThroughRecordsAndBlockCipher) {
-  for (const cipherkit_test::VectorLine& line :
-       cipherkit_test::read_vectors(cipher().known_answers.file)) {
+  for (const cipherkit_client::VectorLine& line :
+       cipherkit_client::read_vectors(cipher().known_answers.file)) {
     const auto vector = cipherkit_client::cipher_vector(cipher(), line.fields);
     if (!vector || vector->key.size() != GetParam().key_size ||
         vector->rounds != GetParam().rounds) {

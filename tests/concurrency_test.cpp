@@ -17,9 +17,9 @@
 
 namespace {
 
-using cipherkit_test::Block;
-using cipherkit_test::Bytes;
-using cipherkit_test::Rng;
+using cipherkit_client::Block;
+using cipherkit_client::Bytes;
+using cipherkit_client::Rng;
 
 constexpr int kThreads = 8;
 constexpr int kRounds = 40;
@@ -144,7 +144,7 @@ class ConcurrencyTest : public ::testing::Test {
     c.idea_set_decrypt_key(&s_.idea_enc, &s_.idea_dec);
     c.CAST_set_key(&s_.cast, s_.cast_key.data());
     for (std::size_t i = 0; i < kBlocks; ++i)
-      s_.plain.push_back(cipherkit_test::block_le(rng.bytes(8)));
+      s_.plain.push_back(cipherkit_client::block_le(rng.bytes(8)));
     // Longer than the file routine's 4096-byte chunk, and free of NUL bytes.
     for (int i = 0; i < 5000; ++i) s_.text += static_cast<char>('a' + rng.next() % 26);
 

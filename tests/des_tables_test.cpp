@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace cipherkit_test;
+using namespace cipherkit_client;
 
 // FIPS 46-3's tables, as printed in the standard (bit 1 = leftmost bit).
 constexpr auto& kS = cipherkit_client::kDesS;
@@ -175,7 +175,7 @@ TEST(DesSchedule, RecordIsIndexReadyForTheWorkedExampleAndRandomKeys) {
   std::vector<Bytes> keys = {hex("133457799BBCDFF1"), hex("0123456789ABCDEF")};
   for (int i = 0; i < 100; ++i) keys.push_back(rng.bytes(8));
   for (const Bytes& key : keys) {
-    SCOPED_TRACE(cipherkit_test::to_hex(key));
+    SCOPED_TRACE(cipherkit_client::to_hex(key));
     DES_ks record;
     des_make_schedule(key.data(), &record);
     const std::vector<Bits> subkeys = reference_subkeys(key);
@@ -199,7 +199,7 @@ TEST(DesBlock, MatchesTheBitLevelModel) {
   Rng rng(46);
   for (int i = 0; i < 200; ++i) {
     const Bytes key = rng.bytes(8), plain = rng.bytes(8);
-    SCOPED_TRACE(cipherkit_test::to_hex(key) + " " + cipherkit_test::to_hex(plain));
+    SCOPED_TRACE(cipherkit_client::to_hex(key) + " " + cipherkit_client::to_hex(plain));
     DES_ks record;
     cipher.DES_set_key(key.data(), &record);
     Block block = block_le(plain);

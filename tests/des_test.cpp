@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace cipherkit_test;
+using namespace cipherkit_client;
 
 class Des : public DesFixture {
  protected:
@@ -35,7 +35,7 @@ Bytes complement(Bytes b) {
 bool same_record(const DES_ks& a, const DES_ks& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST_F(Des, KnownAnswersOfSp80017BothDirections) {
-  const auto rows = cipherkit_test::read_vectors("des_sp800_17.txt");
+  const auto rows = cipherkit_client::read_vectors("des_sp800_17.txt");
   ASSERT_EQ(rows.size(), 235u);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.where);

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace cipherkit_test;
+using namespace cipherkit_client;
 
 class Tdes : public DesFixture {
  protected:
@@ -38,7 +38,7 @@ class Tdes : public DesFixture {
 
 // The published three-key example, and the two-key, one-key and mixed forms, block by block.
 TEST_F(Tdes, KnownAnswersOfSp80067AndTheKeyingOptions) {
-  const auto rows = cipherkit_test::read_vectors("tdes_sp800_67.txt");
+  const auto rows = cipherkit_client::read_vectors("tdes_sp800_67.txt");
   ASSERT_EQ(rows.size(), 15u);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.where);

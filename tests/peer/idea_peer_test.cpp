@@ -18,11 +18,11 @@
 
 namespace {
 
-using cipherkit_test::block_be;
-using cipherkit_test::Bytes;
-using cipherkit_test::bytes_be;
-using cipherkit_test::Rng;
-using cipherkit_test::to_hex;
+using cipherkit_client::block_be;
+using cipherkit_client::Bytes;
+using cipherkit_client::bytes_be;
+using cipherkit_client::Rng;
+using cipherkit_client::to_hex;
 
 // Encrypts and decrypts one block with a peer: a function of key, input, output.
 using PeerCrypt = void (*)(const Bytes& key, const Bytes& in, Bytes& out);

@@ -21,7 +21,7 @@
 
 namespace {
 
-using cipherkit_test::Bytes;
+using cipherkit_client::Bytes;
 
 std::string lower_hex(const unsigned char* digest) {
   static const char digits[] = "0123456789abcdef";
@@ -67,7 +67,7 @@ TEST(Md5Peer, RandomMessagesInRandomPieces) {
   if (oracles.empty()) GTEST_SKIP() << "no MD5 peer";
   const std::uint64_t seed = 20261218;
   SCOPED_TRACE("seed " + std::to_string(seed));
-  cipherkit_test::Rng rng(seed);
+  cipherkit_client::Rng rng(seed);
   CEncrypt md5;
   for (int trial = 0; trial < 400; ++trial) {
     // Every fourth length is 64k - 1, 64k or 64k + 1 (k = 1..70).

@@ -9,7 +9,7 @@
 #include "client/bytes.h"
 #include "client/vectors.h"
 
-namespace cipherkit_test {
+namespace cipherkit_client {
 
 Bytes hex(const std::string& text) {
   if (text == "-") return Bytes();
@@ -17,8 +17,6 @@ Bytes hex(const std::string& text) {
   if (!parsed) ADD_FAILURE() << "not an even number of hex digits: " << text;
   return std::move(parsed.bytes);
 }
-
-std::string to_hex(const Bytes& bytes) { return cipherkit_client::to_hex(bytes); }
 
 namespace {
 
@@ -57,4 +55,4 @@ std::vector<VectorLine> read_vectors(const std::string& name) {
   return lines;
 }
 
-}  // namespace cipherkit_test
+}  // namespace cipherkit_client

@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
-namespace cipherkit_test {
+#include "client/bytes.h"
 
-using Bytes = std::vector<unsigned char>;
+namespace cipherkit_client {
 
 // Hex digits (either case) to bytes; "-" is the empty string. Fails the test on bad input.
+// (Bytes and to_hex, upper-case by default, are client/bytes.h's.)
 Bytes hex(const std::string& text);
-// Upper-case hex.
-std::string to_hex(const Bytes& bytes);
 
 // A block pair held as two words; bytes() is the memory the operations take. The mapping from
 // the standard's bytes is cipherkit_block.h's, built numerically, so it holds on any host.
@@ -60,6 +59,6 @@ class Rng {
   std::uint64_t state_;
 };
 
-}  // namespace cipherkit_test
+}  // namespace cipherkit_client
 
 #endif  // CIPHERKIT_TESTS_SUPPORT_TEST_SUPPORT_H
