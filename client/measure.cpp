@@ -81,22 +81,16 @@ struct CipherRows {
     });
   }
 
-  template <bool kEncrypt>
-  static std::uint64_t over_the_buffer(std::size_t calls) {
+  // Throughput over the buffer, or latency on one chained block.
+  template <bool kEncrypt, bool kChained>
+  static std::uint64_t blocks(std::size_t calls) {
     constexpr auto crypt = kEncrypt ? cipher.encrypt : cipher.decrypt;
     IEncrypt& c = library();
     State& s = state();
     Schedule& records = s.schedules[I];
-    return over_buffer(s.buffer_bytes(), calls, [&](unsigned char* b) { crypt(c, records, b); });
-  }
-
-  template <bool kEncrypt>
-  static std::uint64_t one_chained(std::size_t calls) {
-    constexpr auto crypt = kEncrypt ? cipher.encrypt : cipher.decrypt;
-    IEncrypt& c = library();
-    State& s = state();
-    Schedule& records = s.schedules[I];
-    return chained(s.chain_bytes(), calls, [&](unsigned char* b) { crypt(c, records, b); });
+    const auto one_block = [&](unsigned char* b) { crypt(c, records, b); };
+    if constexpr (kChained) return chained(s.chain_bytes(), calls, one_block);
+    return over_buffer(s.buffer_bytes(), calls, one_block);
   }
 
   static void add(std::vector<Operation>& operations) {
@@ -105,12 +99,12 @@ struct CipherRows {
     if (cipher.derive_decrypt != nullptr) {
       operations.push_back({cipher.name, names.decrypt_key, Kind::kKeySchedule, 0, derive_decrypt});
     }
+    operations.push_back({cipher.name, names.encrypt_buffer, Kind::kBlock, 8, blocks<true, false>});
+    operations.push_back({cipher.name, names.encrypt_chained, Kind::kBlock, 8, blocks<true, true>});
     operations.push_back(
-        {cipher.name, names.encrypt_buffer, Kind::kBlock, 8, over_the_buffer<true>});
-    operations.push_back({cipher.name, names.encrypt_chained, Kind::kBlock, 8, one_chained<true>});
+        {cipher.name, names.decrypt_buffer, Kind::kBlock, 8, blocks<false, false>});
     operations.push_back(
-        {cipher.name, names.decrypt_buffer, Kind::kBlock, 8, over_the_buffer<false>});
-    operations.push_back({cipher.name, names.decrypt_chained, Kind::kBlock, 8, one_chained<false>});
+        {cipher.name, names.decrypt_chained, Kind::kBlock, 8, blocks<false, true>});
   }
 };
 

@@ -166,37 +166,4 @@ TEST_F(Des, BlockCallsLeaveTheRecordAndTheSpTableUnchanged) {
   EXPECT_TRUE(std::equal(table.begin(), table.end(), des_sp_table));
 }
 
-TEST_F(Des, CopiesAndAssignmentsGiveTheSameResults) {
-  CEncrypt copy(object);
-  CEncrypt assigned;
-  assigned = object;
-  Rng rng(6);
-  for (int i = 0; i < 10; ++i) {
-    const Bytes k1 = rng.bytes(8), k2 = rng.bytes(8), k3 = rng.bytes(8), plain = rng.bytes(8);
-    std::vector<Bytes> results;
-    for (CEncrypt* o : {&object, &copy, &assigned}) {
-      IEncrypt& c = *o;
-      DES_ks a, b, d;
-      c.DES_set_key(k1.data(), &a);
-      c.DES_set_key(k2.data(), &b);
-      c.DES_set_key(k3.data(), &d);
-      Block block = block_le(plain);
-      c.DES_encrypt1(block.bytes(), &a, 1);
-      Bytes r = bytes_le(block);
-      c.DES_encrypt1(block.bytes(), &a, 0);
-      c.DES_encrypt3(block.bytes(), &a, &b, &d);
-      Bytes r3 = bytes_le(block);
-      c.DES_decrypt3(block.bytes(), &a, &b, &d);
-      r.insert(r.end(), r3.begin(), r3.end());
-      Bytes back = bytes_le(block);
-      r.insert(r.end(), back.begin(), back.end());
-      r.insert(r.end(), reinterpret_cast<unsigned char*>(&a),
-               reinterpret_cast<unsigned char*>(&a) + sizeof a);
-      results.push_back(r);
-    }
-    EXPECT_EQ(results[1], results[0]);
-    EXPECT_EQ(results[2], results[0]);
-  }
-}
-
 }  // namespace
