@@ -56,69 +56,25 @@ State& state() {
   return *s;
 }
 
-#define BLOCK_ROWS(ident, object)                                                             \
-  std::uint64_t ident##_buffer(std::size_t calls) {                                           \
-    State& s = state();                                                                       \
-    return over_buffer(s.buffer, calls, [&](unsigned char* b) { s.object.ProcessBlock(b); }); \
-  }                                                                                           \
-  std::uint64_t ident##_chained(std::size_t calls) {                                          \
-    State& s = state();                                                                       \
-    return chained(s.chain, calls, [&](unsigned char* b) { s.object.ProcessBlock(b); });      \
-  }
-BLOCK_ROWS(des_e, des_e)
-BLOCK_ROWS(des_d, des_d)
-BLOCK_ROWS(des3_e, des3_e)
-BLOCK_ROWS(des3_d, des3_d)
-BLOCK_ROWS(rc5_e, rc5_e)
-BLOCK_ROWS(rc5_d, rc5_d)
-BLOCK_ROWS(idea_e, idea_e)
-BLOCK_ROWS(idea_d, idea_d)
-BLOCK_ROWS(cast_e, cast_e)
-BLOCK_ROWS(cast_d, cast_d)
-#undef BLOCK_ROWS
+// One ProcessBlock call, in place.
+template <auto Object>
+constexpr auto process = [](State& s, unsigned char* b) { (s.*Object).ProcessBlock(b); };
 
-std::uint64_t des_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] {
-    s.des_k.SetKey(s.des_key, 8);
-    return 1;
-  });
-}
-std::uint64_t des3_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] {
-    s.des3_k.SetKey(s.des3_key, 24);
-    return 1;
-  });
-}
-std::uint64_t rc5_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] {
-    s.rc5_k.SetKeyWithRounds(s.rc5_key, 16, 12);
-    return 1;
-  });
-}
-std::uint64_t idea_ekey(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] {
-    s.idea_ek.SetKey(s.idea_key, 16);
-    return 1;
-  });
-}
-std::uint64_t idea_dkey(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] {
-    s.idea_dk.SetKey(s.idea_key, 16);
-    return 1;
-  });
-}
-std::uint64_t cast_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] {
-    s.cast_k.SetKey(s.cast_key, 8);
-    return 1;
-  });
-}
+// One SetKey call of n key bytes.
+template <auto Object, auto Key, std::size_t n>
+constexpr auto set_key = [](State& s) {
+  (s.*Object).SetKey(s.*Key, n);
+  return 1;
+};
+constexpr auto rc5_key = [](State& s) {
+  s.rc5_k.SetKeyWithRounds(s.rc5_key, 16, 12);
+  return 1;
+};
+constexpr auto& des_key = set_key<&State::des_k, &State::des_key, 8>;
+constexpr auto& des3_key = set_key<&State::des3_k, &State::des3_key, 24>;
+constexpr auto& idea_ekey = set_key<&State::idea_ek, &State::idea_key, 16>;
+constexpr auto& idea_dkey = set_key<&State::idea_dk, &State::idea_key, 16>;
+constexpr auto& cast_key = set_key<&State::cast_k, &State::cast_key, 8>;
 
 bool md5_hex(const unsigned char* data, std::size_t n, char out[33]) {
   unsigned char digest[16];
@@ -133,10 +89,7 @@ bool md5_file_hex(const char* path, char out[33]) {
     std::string hex;
     cp::FileSource source(
         path, true, new cp::HashFilter(md5, new cp::HexEncoder(new cp::StringSink(hex), false)));
-    if (hex.size() != 32) return false;
-    std::memcpy(out, hex.data(), 32);
-    out[32] = '\0';
-    return true;
+    return copy_digest_text(hex, out);
   } catch (const cp::Exception&) {
     return false;
   }
@@ -156,12 +109,12 @@ void verify(Checks& checks) {
   pair("idea", measured("idea"), s.idea_e, s.idea_d);
   pair("cast", measured("cast"), s.cast_e, s.cast_d);
   // The key-schedule rows' objects, after one schedule each.
-  des_key(1);
-  des3_key(1);
-  rc5_key(1);
-  idea_ekey(1);
-  idea_dkey(1);
-  cast_key(1);
+  des_key(s);
+  des3_key(s);
+  rc5_key(s);
+  idea_ekey(s);
+  idea_dkey(s);
+  cast_key(s);
   pair("des key schedule", measured("des"), s.des_k, s.des_d);
   pair("3des key schedule", measured("3des"), s.des3_k, s.des3_d);
   pair("rc5 key schedule", measured("rc5"), s.rc5_k, s.rc5_d);
@@ -174,20 +127,17 @@ void verify(Checks& checks) {
 
 Library cryptopp_library() {
   const int v = cp::LibraryVersion();
-  Library lib = make_library("cryptopp",
-                             "Crypto++ " + std::to_string(v / 100) + "." +
-                                 std::to_string(v / 10 % 10) + "." + std::to_string(v % 10),
-                             verify);
-  add_cipher_rows(lib.rows, "des", des_key, CIPHERKIT_BENCH_BLOCKS(des));
-  add_cipher_rows(lib.rows, "3des", des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
-  add_cipher_rows(lib.rows, "rc5", rc5_key, CIPHERKIT_BENCH_BLOCKS(rc5));
-  add_cipher_rows(lib.rows, "idea", idea_ekey, CIPHERKIT_BENCH_BLOCKS(idea), idea_dkey);
-  add_cipher_rows(lib.rows, "cast", cast_key, CIPHERKIT_BENCH_BLOCKS(cast));
-  add_md5_rows<state, md5_hex>(lib.rows);
-  lib.md5_hex = md5_hex;
-  lib.md5_file_hex = md5_file_hex;
-  lib.file_method = "FileSource + HashFilter";
-  return lib;
+  return peer_library<state, md5_hex>(
+      "cryptopp",
+      "Crypto++ " + std::to_string(v / 100) + "." + std::to_string(v / 10 % 10) + "." +
+          std::to_string(v % 10),
+      verify, md5_file_hex, "FileSource + HashFilter",
+      {peer_cipher<state, des_key, process<&State::des_e>, process<&State::des_d>>("des"),
+       peer_cipher<state, des3_key, process<&State::des3_e>, process<&State::des3_d>>("3des"),
+       peer_cipher<state, rc5_key, process<&State::rc5_e>, process<&State::rc5_d>>("rc5"),
+       peer_cipher<state, idea_ekey, process<&State::idea_e>, process<&State::idea_d>>(
+           "idea", key_row<state, idea_dkey>),
+       peer_cipher<state, cast_key, process<&State::cast_e>, process<&State::cast_d>>("cast")});
 }
 
 }  // namespace cipherkit_client

@@ -44,37 +44,13 @@ State& state() {
   return *s;
 }
 
-#define BLOCK_ROWS(ident, function, handle)                                                        \
-  std::uint64_t ident##_buffer(std::size_t calls) {                                                \
-    State& s = state();                                                                            \
-    gcry_cipher_hd_t h = s.handle;                                                                 \
-    return over_buffer(s.buffer, calls, [&](unsigned char* b) { function(h, b, 8, nullptr, 0); }); \
-  }                                                                                                \
-  std::uint64_t ident##_chained(std::size_t calls) {                                               \
-    State& s = state();                                                                            \
-    gcry_cipher_hd_t h = s.handle;                                                                 \
-    return chained(s.chain, calls, [&](unsigned char* b) { function(h, b, 8, nullptr, 0); });      \
-  }
-BLOCK_ROWS(des_e, gcry_cipher_encrypt, des)
-BLOCK_ROWS(des_d, gcry_cipher_decrypt, des)
-BLOCK_ROWS(des3_e, gcry_cipher_encrypt, des3)
-BLOCK_ROWS(des3_d, gcry_cipher_decrypt, des3)
-BLOCK_ROWS(idea_e, gcry_cipher_encrypt, idea)
-BLOCK_ROWS(idea_d, gcry_cipher_decrypt, idea)
-#undef BLOCK_ROWS
+// One call of 8 bytes on an ECB handle, in place.
+template <auto Function, auto Handle>
+constexpr auto crypt = [](State& s, unsigned char* b) { Function(s.*Handle, b, 8, nullptr, 0); };
 
-std::uint64_t des_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] { return gcry_cipher_setkey(s.des_k, s.des_key, 8); });
-}
-std::uint64_t des3_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] { return gcry_cipher_setkey(s.des3_k, s.des3_key, 24); });
-}
-std::uint64_t idea_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] { return gcry_cipher_setkey(s.idea_k, s.idea_key, 16); });
-}
+constexpr auto des_key = [](State& s) { return gcry_cipher_setkey(s.des_k, s.des_key, 8); };
+constexpr auto des3_key = [](State& s) { return gcry_cipher_setkey(s.des3_k, s.des3_key, 24); };
+constexpr auto idea_key = [](State& s) { return gcry_cipher_setkey(s.idea_k, s.idea_key, 16); };
 
 bool md5_hex(const unsigned char* data, std::size_t n, char out[33]) {
   gcry_md_hd_t h = state().md5;
@@ -103,7 +79,7 @@ void verify(Checks& checks) {
   pair("des", measured("des"), s.des);
   pair("3des", measured("3des"), s.des3);
   pair("idea", measured("idea"), s.idea);
-  if (des_key(1) | des3_key(1) | idea_key(1)) checks.fail("gcry_cipher_setkey returned an error");
+  if (des_key(s) | des3_key(s) | idea_key(s)) checks.fail("gcry_cipher_setkey returned an error");
   pair("des key schedule", measured("des"), s.des_k);
   pair("3des key schedule", measured("3des"), s.des3_k);
   pair("idea key schedule", measured("idea"), s.idea_k);
@@ -113,16 +89,12 @@ void verify(Checks& checks) {
 }  // namespace
 
 Library gcrypt_library() {
-  Library lib =
-      make_library("gcrypt", std::string("libgcrypt ") + gcry_check_version(nullptr), verify);
-  add_cipher_rows(lib.rows, "des", des_key, CIPHERKIT_BENCH_BLOCKS(des));
-  add_cipher_rows(lib.rows, "3des", des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
-  add_cipher_rows(lib.rows, "idea", idea_key, CIPHERKIT_BENCH_BLOCKS(idea));
-  add_md5_rows<state, md5_hex>(lib.rows);
-  lib.md5_hex = md5_hex;
-  lib.md5_file_hex = md5_file_hex;
-  lib.file_method = "fread of 64 KiB + gcry_md_write";
-  return lib;
+  return peer_library<state, md5_hex>(
+      "gcrypt", std::string("libgcrypt ") + gcry_check_version(nullptr), verify, md5_file_hex,
+      "fread of 64 KiB + gcry_md_write",
+      {CIPHERKIT_PEER_FUNCTIONS("des", des_key, gcry_cipher_encrypt, gcry_cipher_decrypt, des),
+       CIPHERKIT_PEER_FUNCTIONS("3des", des3_key, gcry_cipher_encrypt, gcry_cipher_decrypt, des3),
+       CIPHERKIT_PEER_FUNCTIONS("idea", idea_key, gcry_cipher_encrypt, gcry_cipher_decrypt, idea)});
 }
 
 }  // namespace cipherkit_client
