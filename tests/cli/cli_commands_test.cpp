@@ -35,11 +35,6 @@ TEST(CliHelp, EveryCommandHasHelpAndTheToolHasAVersion) {
   EXPECT_EQ(run_tool({"md5", "--version"}).out, version);
 }
 
-struct UsageCase {
-  std::vector<std::string> args;
-  const char* message;  // after "cipherkit: "
-};
-
 const UsageCase kUsageErrors[] = {
     {{},
      "missing command; expected one of md5, encrypt, decrypt, selftest, speed, help (see "
@@ -84,15 +79,7 @@ const UsageCase kUsageErrors[] = {
 };
 
 TEST(CliUsage, UsageErrorsExitTwoWithOneLine) {
-  for (const UsageCase& usage : kUsageErrors) {
-    std::string trace;
-    for (const std::string& arg : usage.args) trace += " [" + arg + "]";
-    SCOPED_TRACE(trace);
-    const Result r = run_tool(usage.args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("cipherkit: ") + usage.message + "\n");
-  }
+  for (const UsageCase& usage : kUsageErrors) expect_usage_error(usage);
 }
 
 // The rows of the selftest table: algorithm -> (vectors, passed).
