@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -23,10 +22,10 @@ namespace {
 
 using cipherkit_client::Bytes;
 using cipherkit_client::CipherDescription;
-using Fields = std::vector<std::string>;
+using cipherkit_client::VectorRow;
 
-// The rows of one known-answer file whose label does not start with "computed": those are the
-// published ones. Each row is its whitespace-separated fields.
+// The published rows of one known-answer file (those whose label does not start with
+// "computed"), from the copy built into the tool or from a directory.
 class VectorFile {
  public:
   VectorFile(const std::string& name, const std::string& dir) : name_(name) {
@@ -38,57 +37,50 @@ class VectorFile {
       const int error = cipherkit_client::read_text_file(path, text);
       if (error != 0) throw Failure("selftest: " + quote_name(path) + ": " + std::strerror(error));
     }
-    for (const cipherkit_client::VectorRow& row : cipherkit_client::parse_vectors(text)) {
-      if (row.published()) rows_.push_back(row.fields);
+    for (VectorRow& row : cipherkit_client::parse_vectors(text)) {
+      if (row.published()) rows_.push_back(std::move(row));
     }
   }
 
-  const std::vector<Fields>& rows() const { return rows_; }
+  const std::vector<VectorRow>& rows() const { return rows_; }
 
-  // Hex field to bytes ("-" is empty).
-  Bytes bytes(const Fields& row, std::size_t index) const {
-    const std::string& text = field(row, index);
-    if (text == "-") return {};
-    cipherkit_client::HexParse parsed = cipherkit_client::from_hex(text);
-    if (!parsed) malformed(row);
-    return std::move(parsed.bytes);
+  // A hex field ("-" is empty), of `size` bytes unless size is 0.
+  Bytes bytes(const VectorRow& row, std::size_t index, std::size_t size = 0) const {
+    const std::optional<Bytes> bytes = cipherkit_client::hex_field(field(row, index));
+    if (!bytes || (size != 0 && bytes->size() != size)) malformed(row);
+    return *bytes;
   }
-  Bytes bytes(const Fields& row, std::size_t index, std::size_t size) const {
-    Bytes out = bytes(row, index);
-    if (out.size() != size) malformed(row);
-    return out;
+  unsigned long number(const VectorRow& row, std::size_t index) const {
+    const std::optional<unsigned long> value = cipherkit_client::number_field(field(row, index));
+    if (!value) malformed(row);
+    return *value;
   }
-  unsigned long number(const Fields& row, std::size_t index) const {
-    const std::string& text = field(row, index);
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0') malformed(row);
-    return value;
+  void expect_fields(const VectorRow& row, std::size_t count) const {
+    if (row.fields.size() != count) malformed(row);
   }
-  void expect_fields(const Fields& row, std::size_t count) const {
-    if (row.size() != count) malformed(row);
-  }
-  [[noreturn]] void malformed(const Fields& row) const {
-    std::string text;
-    for (const std::string& f : row) text += (text.empty() ? "" : " ") + f;
-    throw Failure("selftest: " + name_ + ": malformed vector line '" + text + "'");
+  [[noreturn]] void malformed(const VectorRow& row) const {
+    throw Failure("selftest: " + name_ + ": malformed vector line '" + row.text() + "'");
   }
 
  private:
-  const std::string& field(const Fields& row, std::size_t index) const {
-    if (index >= row.size()) malformed(row);
-    return row[index];
+  const std::string& field(const VectorRow& row, std::size_t index) const {
+    if (index >= row.fields.size()) malformed(row);
+    return row.fields[index];
   }
   std::string name_;
-  std::vector<Fields> rows_;
+  std::vector<VectorRow> rows_;
 };
 
 // One vector's checks; the mismatches are kept for the report.
 struct Check {
   const char* algorithm;
-  const Fields& row;
+  const VectorRow& row;
   std::vector<std::string> failures;
   void expect(const char* step, const Bytes& got, const Bytes& expected);
+  // "selftest: des varpt 0101... 8000... 95F8...: "
+  std::string prefix() const {
+    return std::string("selftest: ") + algorithm + " " + row.text() + ": ";
+  }
 };
 
 // Vectors run and passed for one algorithm. The first few failing vectors are reported on
@@ -114,16 +106,9 @@ struct Tally {
   }
 };
 
-std::string describe(const Fields& row) {
-  std::string text;
-  for (const std::string& f : row) text += " " + f;
-  return text;
-}
-
 void Check::expect(const char* step, const Bytes& got, const Bytes& expected) {
   if (got == expected) return;
-  failures.push_back(std::string("selftest: ") + algorithm + describe(row) + ": " + step +
-                     " gave " + cipherkit_client::to_hex(got) + ", expected " +
+  failures.push_back(prefix() + step + " gave " + cipherkit_client::to_hex(got) + ", expected " +
                      cipherkit_client::to_hex(expected));
 }
 
@@ -134,9 +119,9 @@ void Check::expect(const char* step, const Bytes& got, const Bytes& expected) {
 Tally run_cipher(const CipherDescription& cipher, IEncrypt& library, const VectorFile& file,
                  bool full) {
   Tally tally;
-  for (const Fields& row : file.rows()) {
+  for (const VectorRow& row : file.rows()) {
     Check check{cipher.name, row, {}};
-    if (row[0] == "maintenance" && cipher.known_answers.maintenance != nullptr) {
+    if (row.fields[0] == "maintenance" && cipher.known_answers.maintenance != nullptr) {
       file.expect_fields(row, 6);
       const unsigned long iterations = file.number(row, 1);
       if (iterations > 1000 && !full) continue;
@@ -149,7 +134,7 @@ Tally run_cipher(const CipherDescription& cipher, IEncrypt& library, const Vecto
       continue;
     }
     const std::optional<cipherkit_client::CipherVector> vector =
-        cipherkit_client::cipher_vector(cipher, row);
+        cipherkit_client::cipher_vector(cipher, row.fields);
     if (!vector) file.malformed(row);
     std::unique_ptr<cipherkit::BlockCipher> transform;
     const cipherkit_client::PreparedKeys* prepared = cipher.prepared;
@@ -176,22 +161,22 @@ Tally run_cipher(const CipherDescription& cipher, IEncrypt& library, const Vecto
 
 Tally run_md5(CEncrypt& library, const VectorFile& file) {
   Tally tally;
-  for (const Fields& row : file.rows()) {
+  for (const VectorRow& row : file.rows()) {
     file.expect_fields(row, 4);
     const Bytes piece = file.bytes(row, 1);
     Bytes message;
     for (unsigned long i = file.number(row, 2); i > 0; --i) {
       message.insert(message.end(), piece.begin(), piece.end());
     }
-    const std::string& expected = row[3];
+    const std::string& expected = row.fields[3];
     unsigned char text[33] = {0};
     const bool ok =
         library.MD5_FromData(message.data(), static_cast<unsigned int>(message.size()), text);
     const std::string got = ok ? std::string(reinterpret_cast<char*>(text), 32) : "(false)";
     Check check{"md5", row, {}};
     if (got != expected) {
-      check.failures.push_back("selftest: md5" + describe(row) + ": MD5_FromData gave " + got +
-                               ", expected " + expected);
+      check.failures.push_back(check.prefix() + "MD5_FromData gave " + got + ", expected " +
+                               expected);
     }
     tally.count(check);
   }
