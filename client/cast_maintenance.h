@@ -16,11 +16,9 @@ namespace cipherkit_client {
 
 using CastScheduleRoutine = void (*)(cast_key_st* schedule, int length, const unsigned char* key);
 
-namespace detail {
-
 // Both halves of `data` encrypted (or decrypted) under the 16-byte key.
-inline void crypt_halves(IEncrypt& library, CastScheduleRoutine make_schedule, Bytes& data,
-                         const Bytes& key, bool encrypt) {
+inline void cast_maintenance_step(IEncrypt& library, CastScheduleRoutine make_schedule, Bytes& data,
+                                  const Bytes& key, bool encrypt) {
   cast_key_st schedule;
   make_schedule(&schedule, 16, key.data());
   const cipherkit::Cast128 cipher(library, schedule);
@@ -31,13 +29,11 @@ inline void crypt_halves(IEncrypt& library, CastScheduleRoutine make_schedule, B
   }
 }
 
-}  // namespace detail
-
 inline void cast_maintenance_forward(IEncrypt& library, CastScheduleRoutine make_schedule,
                                      unsigned long iterations, Bytes& a, Bytes& b) {
   for (unsigned long i = 0; i < iterations; ++i) {
-    detail::crypt_halves(library, make_schedule, a, b, true);
-    detail::crypt_halves(library, make_schedule, b, a, true);
+    cast_maintenance_step(library, make_schedule, a, b, true);
+    cast_maintenance_step(library, make_schedule, b, a, true);
   }
 }
 
@@ -45,8 +41,8 @@ inline void cast_maintenance_forward(IEncrypt& library, CastScheduleRoutine make
 inline void cast_maintenance_backward(IEncrypt& library, CastScheduleRoutine make_schedule,
                                       unsigned long iterations, Bytes& a, Bytes& b) {
   for (unsigned long i = 0; i < iterations; ++i) {
-    detail::crypt_halves(library, make_schedule, b, a, false);
-    detail::crypt_halves(library, make_schedule, a, b, false);
+    cast_maintenance_step(library, make_schedule, b, a, false);
+    cast_maintenance_step(library, make_schedule, a, b, false);
   }
 }
 

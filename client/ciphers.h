@@ -24,11 +24,14 @@ namespace cipherkit_client {
 // The key-schedule records of one keyed cipher. A description fills and reads only its own
 // member.
 union Schedule {
-  DES_ks des[3];        // DES: des[0]; triple DES: the schedules of K1, K2 and K3
-  rc5_key_st rc5;       //
+  DES_ks des[3];  // DES: des[0]; triple DES: the schedules of K1, K2 and K3
+  rc5_key_st rc5;
   idea_key_st idea[2];  // IDEA: the encryption schedule and the decryption one derived from it
-  cast_key_st cast;     //
+  cast_key_st cast;
 };
+
+// A keyed cipher of cipherkit_block.h, over blocks of the standard's bytes.
+using KeyedCipher = std::unique_ptr<cipherkit::BlockCipher>;
 
 // Key sizes in bytes, ascending; unused entries are 0.
 struct KeySizes {
@@ -65,7 +68,7 @@ struct PreparedKeys {
   // the ranges as it documents; callers that take keys from users check the ranges first.
   void (*prepare)(const InternalRoutines& routines, const unsigned char* key, std::size_t size,
                   int rounds, Schedule& schedule);
-  std::unique_ptr<cipherkit::BlockCipher> (*make)(IEncrypt& library, const Schedule& schedule);
+  KeyedCipher (*make)(IEncrypt& library, const Schedule& schedule);
 
   constexpr bool allows(std::size_t size, int round_count) const {
     if (size < min_size || size > max_size) return false;
@@ -113,8 +116,7 @@ struct CipherDescription {
   void (*decrypt)(IEncrypt& library, Schedule& schedule, unsigned char* pair);
 
   // The same cipher over blocks of the standard's bytes, for a key of one of key_sizes.
-  std::unique_ptr<cipherkit::BlockCipher> (*make)(IEncrypt& library, const unsigned char* key,
-                                                  std::size_t size);
+  KeyedCipher (*make)(IEncrypt& library, const unsigned char* key, std::size_t size);
   const PreparedKeys* prepared;  // nullptr: IEncrypt's key sizes are all there is
   KnownAnswers known_answers;
 
@@ -128,40 +130,36 @@ inline void key_both_ways(const CipherDescription& cipher, IEncrypt& library,
   if (cipher.derive_decrypt != nullptr) cipher.derive_decrypt(library, schedule);
 }
 
-namespace rows {
-
-using cipherkit::BlockCipher;
-
 // IDEA takes its block pair as words; the pair may lie at any address, and the library only
 // ever touches it as bytes.
 inline std::uint32_t* idea_words(unsigned char* pair) {
   return static_cast<std::uint32_t*>(static_cast<void*>(pair));
 }
 
+// The RC5 paper: RC5-32 with keys of 0 to 255 bytes; the library's routine runs 8, 12 or 16 rounds.
 inline constexpr PreparedKeys kRc5Prepared = {
-    0,
-    255,
-    {8, 12, 16},
+    0,            // key bytes, at least
+    255,          // and at most
+    {8, 12, 16},  // rounds
     [](const InternalRoutines& r, const unsigned char* key, std::size_t size, int rounds,
        Schedule& s) { r.rc5_make_schedule(&s.rc5, static_cast<int>(size), key, rounds); },
-    [](IEncrypt& e, const Schedule& s) -> std::unique_ptr<BlockCipher> {
+    [](IEncrypt& e, const Schedule& s) -> KeyedCipher {
       return std::make_unique<cipherkit::Rc5>(e, s.rc5);
     },
 };
 
+// RFC 2144: keys of 40 to 128 bits; up to 80 bits run 12 rounds, longer keys 16.
 inline constexpr PreparedKeys kCastPrepared = {
-    5,
-    16,
-    {0, 0, 0},
+    5,          // key bytes, at least
+    16,         // and at most
+    {0, 0, 0},  // no round parameter
     [](const InternalRoutines& r, const unsigned char* key, std::size_t size, int, Schedule& s) {
       r.cast_make_schedule(&s.cast, static_cast<int>(size), key);
     },
-    [](IEncrypt& e, const Schedule& s) -> std::unique_ptr<BlockCipher> {
+    [](IEncrypt& e, const Schedule& s) -> KeyedCipher {
       return std::make_unique<cipherkit::Cast128>(e, s.cast);
     },
 };
-
-}  // namespace rows
 
 inline constexpr CipherDescription kCiphers[] = {
     {
@@ -169,9 +167,9 @@ inline constexpr CipherDescription kCiphers[] = {
         {nullptr, nullptr},
         "DES (FIPS 46-3): 8-byte key (parity bits are ignored)",
         {{8}},
-        8,
-        1,
-        0,
+        8,  // default key size
+        1,  // key parts
+        0,  // rounds (0: no round parameter)
         cipherkit::WordOrder::little_endian,
         [](IEncrypt& e, const unsigned char* key, std::size_t, Schedule& s) {
           e.DES_set_key(key, &s.des[0]);
@@ -179,8 +177,7 @@ inline constexpr CipherDescription kCiphers[] = {
         nullptr,
         [](IEncrypt& e, Schedule& s, unsigned char* b) { e.DES_encrypt1(b, &s.des[0], 1); },
         [](IEncrypt& e, Schedule& s, unsigned char* b) { e.DES_encrypt1(b, &s.des[0], 0); },
-        [](IEncrypt& e, const unsigned char* key,
-           std::size_t) -> std::unique_ptr<rows::BlockCipher> {
+        [](IEncrypt& e, const unsigned char* key, std::size_t) -> KeyedCipher {
           return std::make_unique<cipherkit::Des>(e, key);
         },
         nullptr,
@@ -196,9 +193,9 @@ inline constexpr CipherDescription kCiphers[] = {
         "triple DES, EDE (NIST SP 800-67): 24-byte key K1 K2 K3, or 16 bytes K1 K2\n"
         "with K3 = K1",
         {{16, 24}},
-        24,
-        3,
-        0,
+        24,  // default key size
+        3,   // key parts
+        0,   // rounds (0: no round parameter)
         cipherkit::WordOrder::little_endian,
         [](IEncrypt& e, const unsigned char* key, std::size_t size, Schedule& s) {
           e.DES_set_key(key, &s.des[0]);
@@ -212,8 +209,7 @@ inline constexpr CipherDescription kCiphers[] = {
         [](IEncrypt& e, Schedule& s, unsigned char* b) {
           e.DES_decrypt3(b, &s.des[0], &s.des[1], &s.des[2]);
         },
-        [](IEncrypt& e, const unsigned char* key,
-           std::size_t size) -> std::unique_ptr<rows::BlockCipher> {
+        [](IEncrypt& e, const unsigned char* key, std::size_t size) -> KeyedCipher {
           return std::make_unique<cipherkit::TripleDes>(e, key, key + 8,
                                                         size == 24 ? key + 16 : key);
         },
@@ -226,9 +222,9 @@ inline constexpr CipherDescription kCiphers[] = {
         {"rc5-32/12/16", nullptr},
         "RC5-32/12/16: 16-byte key, 12 rounds",
         {{16}},
-        16,
-        1,
-        12,
+        16,  // default key size
+        1,   // key parts
+        12,  // rounds (0: no round parameter)
         cipherkit::WordOrder::little_endian,
         [](IEncrypt& e, const unsigned char* key, std::size_t, Schedule& s) {
           e.RC5_32_set_key(&s.rc5, key);
@@ -236,11 +232,10 @@ inline constexpr CipherDescription kCiphers[] = {
         nullptr,
         [](IEncrypt& e, Schedule& s, unsigned char* b) { e.RC5_32_encrypt(b, &s.rc5); },
         [](IEncrypt& e, Schedule& s, unsigned char* b) { e.RC5_32_decrypt(b, &s.rc5); },
-        [](IEncrypt& e, const unsigned char* key,
-           std::size_t) -> std::unique_ptr<rows::BlockCipher> {
+        [](IEncrypt& e, const unsigned char* key, std::size_t) -> KeyedCipher {
           return std::make_unique<cipherkit::Rc5>(e, key);
         },
-        &rows::kRc5Prepared,
+        &kRc5Prepared,
         {"rc5_32_12_16.txt", "RC5 paper, RC5-32/12/16 examples",
          "the five RC5-32/12/16 examples of Rivest's RC5 paper", "915F4619BE41B2516355A50110A9CE91",
          nullptr},
@@ -250,22 +245,21 @@ inline constexpr CipherDescription kCiphers[] = {
         {nullptr, nullptr},
         "IDEA: 16-byte key",
         {{16}},
-        16,
-        1,
-        0,
+        16,  // default key size
+        1,   // key parts
+        0,   // rounds (0: no round parameter)
         cipherkit::WordOrder::big_endian,
         [](IEncrypt& e, const unsigned char* key, std::size_t, Schedule& s) {
           e.idea_set_encrypt_key(key, &s.idea[0]);
         },
         [](IEncrypt& e, Schedule& s) { e.idea_set_decrypt_key(&s.idea[0], &s.idea[1]); },
         [](IEncrypt& e, Schedule& s, unsigned char* b) {
-          e.idea_encrypt(rows::idea_words(b), &s.idea[0]);
+          e.idea_encrypt(idea_words(b), &s.idea[0]);
         },
         [](IEncrypt& e, Schedule& s, unsigned char* b) {
-          e.idea_encrypt(rows::idea_words(b), &s.idea[1]);
+          e.idea_encrypt(idea_words(b), &s.idea[1]);
         },
-        [](IEncrypt& e, const unsigned char* key,
-           std::size_t) -> std::unique_ptr<rows::BlockCipher> {
+        [](IEncrypt& e, const unsigned char* key, std::size_t) -> KeyedCipher {
           return std::make_unique<cipherkit::Idea>(e, key);
         },
         nullptr,
@@ -281,9 +275,9 @@ inline constexpr CipherDescription kCiphers[] = {
         {"cast128", "cast5"},
         "CAST-128 (RFC 2144): 8-byte key, 12 rounds",
         {{8}},
-        8,
-        1,
-        0,
+        8,  // default key size
+        1,  // key parts
+        0,  // rounds (0: no round parameter)
         cipherkit::WordOrder::big_endian,
         [](IEncrypt& e, const unsigned char* key, std::size_t, Schedule& s) {
           e.CAST_set_key(&s.cast, key);
@@ -291,11 +285,10 @@ inline constexpr CipherDescription kCiphers[] = {
         nullptr,
         [](IEncrypt& e, Schedule& s, unsigned char* b) { e.CAST_encrypt(b, &s.cast); },
         [](IEncrypt& e, Schedule& s, unsigned char* b) { e.CAST_decrypt(b, &s.cast); },
-        [](IEncrypt& e, const unsigned char* key,
-           std::size_t) -> std::unique_ptr<rows::BlockCipher> {
+        [](IEncrypt& e, const unsigned char* key, std::size_t) -> KeyedCipher {
           return std::make_unique<cipherkit::Cast128>(e, key);
         },
-        &rows::kCastPrepared,
+        &kCastPrepared,
         // Timed with RFC 2144 B.1's 40-bit key, zero-padded to 8 bytes (the same schedule).
         {"cast128_rfc2144.txt", "RFC 2144, B.1 and B.2",
          "RFC 2144 appendix B.1 (128-, 80- and 40-bit keys) and the B.2 maintenance test\n"
