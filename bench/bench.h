@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "vectors.h"
+#include "client/vectors.h"
 
-namespace bench {
+namespace cipherkit_client {
 
 // One timed row of one library: `run(calls)` makes `calls` calls of the row's operation (see
-// cipherkit_ops::Operation). `row` is the name of the matching operation in our table.
+// cipherkit_client::Operation). `row` is the name of the matching operation in our table.
 struct RowRun {
-  const char* row;
+  std::string row;
   std::uint64_t (*run)(std::size_t calls);
 };
 
@@ -63,14 +63,14 @@ inline Library make_library(std::string id, std::string label, void (*verify)(Ch
 // Encrypts the vector's plaintext in place with enc(block), compares, decrypts it back with
 // dec(block) and compares again. Blocks are in the standard's byte form.
 template <class Encrypt, class Decrypt>
-void check_block(Checks& checks, const std::string& what, const BlockVector& v, Encrypt&& enc,
-                 Decrypt&& dec) {
+void check_block(Checks& checks, const std::string& what, const cipherkit_client::CipherVector& v,
+                 Encrypt&& enc, Decrypt&& dec) {
   alignas(8) unsigned char block[8];
-  std::memcpy(block, v.plaintext, 8);
+  std::memcpy(block, v.plain.data(), 8);
   enc(block);
-  checks.bytes(what + " encrypt", block, v.ciphertext, 8);
+  checks.bytes(what + " encrypt", block, v.cipher.data(), 8);
   dec(block);
-  checks.bytes(what + " decrypt", block, v.plaintext, 8);
+  checks.bytes(what + " decrypt", block, v.plain.data(), 8);
 }
 
 // One per library; each lives in its own adapter file, built when the library is found.
@@ -82,14 +82,9 @@ Library gcrypt_library();
 Library tomcrypt_library();
 Library md5sum_library();
 
-// Text helpers for the checks.
-std::string to_hex(const void* data, std::size_t n);
-// Big-endian 32-bit word of four bytes in the standard's order.
-std::uint32_t be32(const unsigned char* p);
-void store_be32(std::uint32_t w, unsigned char* p);
 // $TMPDIR, or /tmp.
 std::string temp_dir();
 
-}  // namespace bench
+}  // namespace cipherkit_client
 
 #endif  // CIPHERKIT_BENCH_BENCH_H

@@ -12,10 +12,8 @@
 
 #include "adapter.h"
 
-namespace bench {
+namespace cipherkit_client {
 namespace {
-
-using namespace cipherkit_ops;
 
 struct State : RowData {
   std::unique_ptr<Botan::BlockCipher> des = Botan::BlockCipher::create_or_throw("DES");
@@ -25,13 +23,11 @@ struct State : RowData {
   std::unique_ptr<Botan::BlockCipher> des3_k = Botan::BlockCipher::create_or_throw("TripleDES");
   std::unique_ptr<Botan::BlockCipher> idea_k = Botan::BlockCipher::create_or_throw("IDEA");
   std::unique_ptr<Botan::HashFunction> md5 = Botan::HashFunction::create_or_throw("MD5");
-  unsigned char des3_key[24];
 
   State() {
-    des3_key_bytes(des3_key);
-    des->set_key(kDesKey, 8);
+    des->set_key(des_key, 8);
     des3->set_key(des3_key, 24);
-    idea->set_key(kIdeaKey, 16);
+    idea->set_key(idea_key, 16);
   }
 };
 
@@ -40,47 +36,21 @@ State& state() {
   return *s;
 }
 
-#define BLOCK_ROWS(ident, object, method)                                        \
-  std::uint64_t ident##_buffer(std::size_t calls) {                              \
-    State& s = state();                                                          \
-    const Botan::BlockCipher& c = *s.object;                                     \
-    return over_buffer(s.buffer, calls, [&](unsigned char* b) { c.method(b); }); \
-  }                                                                              \
-  std::uint64_t ident##_chained(std::size_t calls) {                             \
-    State& s = state();                                                          \
-    const Botan::BlockCipher& c = *s.object;                                     \
-    return chained(s.chain, calls, [&](unsigned char* b) { c.method(b); });      \
-  }
-BLOCK_ROWS(des_e, des, encrypt)
-BLOCK_ROWS(des_d, des, decrypt)
-BLOCK_ROWS(des3_e, des3, encrypt)
-BLOCK_ROWS(des3_d, des3, decrypt)
-BLOCK_ROWS(idea_e, idea, encrypt)
-BLOCK_ROWS(idea_d, idea, decrypt)
-#undef BLOCK_ROWS
+// One encrypt() or decrypt() of one block, in place.
+template <auto Object>
+constexpr auto encrypt = [](State& s, unsigned char* b) { (s.*Object)->encrypt(b); };
+template <auto Object>
+constexpr auto decrypt = [](State& s, unsigned char* b) { (s.*Object)->decrypt(b); };
 
 // Botan makes the encryption and decryption schedules together in set_key.
-std::uint64_t des_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] {
-    s.des_k->set_key(kDesKey, 8);
-    return 1;
-  });
-}
-std::uint64_t des3_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] {
-    s.des3_k->set_key(s.des3_key, 24);
-    return 1;
-  });
-}
-std::uint64_t idea_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] {
-    s.idea_k->set_key(kIdeaKey, 16);
-    return 1;
-  });
-}
+template <auto Object, auto Key, std::size_t n>
+constexpr auto set_key = [](State& s) {
+  (s.*Object)->set_key(s.*Key, n);
+  return 1;
+};
+constexpr auto& des_key = set_key<&State::des_k, &State::des_key, 8>;
+constexpr auto& des3_key = set_key<&State::des3_k, &State::des3_key, 24>;
+constexpr auto& idea_key = set_key<&State::idea_k, &State::idea_key, 16>;
 
 bool md5_hex(const unsigned char* data, std::size_t n, char out[33]) {
   Botan::HashFunction& h = *state().md5;
@@ -97,11 +67,7 @@ bool md5_file_hex(const char* path, char out[33]) {
     Botan::Pipe pipe(new Botan::Hash_Filter("MD5"),
                      new Botan::Hex_Encoder(Botan::Hex_Encoder::Lowercase));
     pipe.process_msg(source);
-    const std::string hex = pipe.read_all_as_string();
-    if (hex.size() != 32) return false;
-    std::memcpy(out, hex.data(), 32);
-    out[32] = '\0';
-    return true;
+    return copy_digest_text(pipe.read_all_as_string(), out);
   } catch (const std::exception&) {
     return false;
   }
@@ -109,40 +75,36 @@ bool md5_file_hex(const char* path, char out[33]) {
 
 void verify(Checks& checks) {
   State& s = state();
-  auto pair = [&](const char* what, const BlockVector& v, const Botan::BlockCipher& c) {
+  auto pair = [&](const char* what, const CipherVector& v, const Botan::BlockCipher& c) {
     check_block(
         checks, what, v, [&](unsigned char* b) { c.encrypt(b); },
         [&](unsigned char* b) { c.decrypt(b); });
   };
-  pair("des", kDesVector, *s.des);
-  pair("3des", kDes3Vector, *s.des3);
-  pair("idea", kIdeaVector, *s.idea);
-  des_key(1);
-  des3_key(1);
-  idea_key(1);
-  pair("des key schedule", kDesVector, *s.des_k);
-  pair("3des key schedule", kDes3Vector, *s.des3_k);
-  pair("idea key schedules", kIdeaVector, *s.idea_k);
+  pair("des", measured("des"), *s.des);
+  pair("3des", measured("3des"), *s.des3);
+  pair("idea", measured("idea"), *s.idea);
+  des_key(s);
+  des3_key(s);
+  idea_key(s);
+  pair("des key schedule", measured("des"), *s.des_k);
+  pair("3des key schedule", measured("3des"), *s.des3_k);
+  pair("idea key schedules", measured("idea"), *s.idea_k);
   check_md5(checks, md5_hex);
 }
 
 }  // namespace
 
 Library botan_library() {
-  Library lib = make_library("botan",
-                             "Botan " + std::to_string(Botan::version_major()) + "." +
-                                 std::to_string(Botan::version_minor()) + "." +
-                                 std::to_string(Botan::version_patch()),
-                             verify);
-  add_cipher_rows(lib.rows, kDesRows, des_key, CIPHERKIT_BENCH_BLOCKS(des));
-  add_cipher_rows(lib.rows, kDes3Rows, des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
-  // One set_key makes both IDEA schedules, so it stands in both key-schedule rows.
-  add_cipher_rows(lib.rows, kIdeaRows, idea_key, CIPHERKIT_BENCH_BLOCKS(idea), idea_key);
-  add_md5_rows<state, md5_hex>(lib.rows);
-  lib.md5_hex = md5_hex;
-  lib.md5_file_hex = md5_file_hex;
-  lib.file_method = "Pipe(Hash_Filter, Hex_Encoder) from DataSource_Stream";
-  return lib;
+  return peer_library<state, md5_hex>(
+      "botan",
+      "Botan " + std::to_string(Botan::version_major()) + "." +
+          std::to_string(Botan::version_minor()) + "." + std::to_string(Botan::version_patch()),
+      verify, md5_file_hex, "Pipe(Hash_Filter, Hex_Encoder) from DataSource_Stream",
+      {peer_cipher<state, des_key, encrypt<&State::des>, decrypt<&State::des>>("des"),
+       peer_cipher<state, des3_key, encrypt<&State::des3>, decrypt<&State::des3>>("3des"),
+       // One set_key makes both IDEA schedules, so it stands in both key-schedule rows.
+       peer_cipher<state, idea_key, encrypt<&State::idea>, decrypt<&State::idea>>(
+           "idea", key_row<state, idea_key>)});
 }
 
-}  // namespace bench
+}  // namespace cipherkit_client

@@ -3,12 +3,20 @@
 #include <string>
 
 #include "bench.h"
+#include "client/bytes.h"
 
-namespace bench {
+namespace cipherkit_client {
+namespace {
+
+std::string hex(const void* data, std::size_t n) {
+  return cipherkit_client::to_hex(static_cast<const unsigned char*>(data), n);
+}
+
+}  // namespace
 
 void Checks::bytes(const std::string& what, const void* got, const void* want, std::size_t n) {
   if (std::memcmp(got, want, n) != 0)
-    fail(what + ": got " + to_hex(got, n) + ", expected " + to_hex(want, n));
+    fail(what + ": got " + hex(got, n) + ", expected " + hex(want, n));
 }
 
 void Checks::text(const std::string& what, const std::string& got, const std::string& want) {
@@ -17,31 +25,9 @@ void Checks::text(const std::string& what, const std::string& got, const std::st
 
 void Checks::fail(const std::string& what) { failures_.push_back(library_ + ": " + what); }
 
-std::string to_hex(const void* data, std::size_t n) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  const unsigned char* p = static_cast<const unsigned char*>(data);
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) {
-    s += kDigits[p[i] >> 4];
-    s += kDigits[p[i] & 15];
-  }
-  return s;
-}
-
-std::uint32_t be32(const unsigned char* p) {
-  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-
-void store_be32(std::uint32_t w, unsigned char* p) {
-  p[0] = static_cast<unsigned char>(w >> 24);
-  p[1] = static_cast<unsigned char>(w >> 16);
-  p[2] = static_cast<unsigned char>(w >> 8);
-  p[3] = static_cast<unsigned char>(w);
-}
-
 std::string temp_dir() {
   const char* dir = std::getenv("TMPDIR");
   return dir && *dir ? dir : "/tmp";
 }
 
-}  // namespace bench
+}  // namespace cipherkit_client

@@ -13,10 +13,8 @@
 
 #include "adapter.h"
 
-namespace bench {
+namespace cipherkit_client {
 namespace {
-
-using namespace cipherkit_ops;
 namespace cp = CryptoPP;
 
 struct State : RowData {
@@ -38,20 +36,18 @@ struct State : RowData {
   cp::IDEA::Decryption idea_dk;
   cp::CAST128::Encryption cast_k;
   cp::Weak::MD5 md5;
-  unsigned char des3_key[24];
 
   State() {
-    des3_key_bytes(des3_key);
-    des_e.SetKey(kDesKey, 8);
-    des_d.SetKey(kDesKey, 8);
+    des_e.SetKey(des_key, 8);
+    des_d.SetKey(des_key, 8);
     des3_e.SetKey(des3_key, 24);
     des3_d.SetKey(des3_key, 24);
-    rc5_e.SetKeyWithRounds(kRc5Key, 16, 12);
-    rc5_d.SetKeyWithRounds(kRc5Key, 16, 12);
-    idea_e.SetKey(kIdeaKey, 16);
-    idea_d.SetKey(kIdeaKey, 16);
-    cast_e.SetKey(kCastKey, 8);
-    cast_d.SetKey(kCastKey, 8);
+    rc5_e.SetKeyWithRounds(rc5_key, 16, 12);
+    rc5_d.SetKeyWithRounds(rc5_key, 16, 12);
+    idea_e.SetKey(idea_key, 16);
+    idea_d.SetKey(idea_key, 16);
+    cast_e.SetKey(cast_key, 8);
+    cast_d.SetKey(cast_key, 8);
   }
 };
 
@@ -60,69 +56,25 @@ State& state() {
   return *s;
 }
 
-#define BLOCK_ROWS(ident, object)                                                             \
-  std::uint64_t ident##_buffer(std::size_t calls) {                                           \
-    State& s = state();                                                                       \
-    return over_buffer(s.buffer, calls, [&](unsigned char* b) { s.object.ProcessBlock(b); }); \
-  }                                                                                           \
-  std::uint64_t ident##_chained(std::size_t calls) {                                          \
-    State& s = state();                                                                       \
-    return chained(s.chain, calls, [&](unsigned char* b) { s.object.ProcessBlock(b); });      \
-  }
-BLOCK_ROWS(des_e, des_e)
-BLOCK_ROWS(des_d, des_d)
-BLOCK_ROWS(des3_e, des3_e)
-BLOCK_ROWS(des3_d, des3_d)
-BLOCK_ROWS(rc5_e, rc5_e)
-BLOCK_ROWS(rc5_d, rc5_d)
-BLOCK_ROWS(idea_e, idea_e)
-BLOCK_ROWS(idea_d, idea_d)
-BLOCK_ROWS(cast_e, cast_e)
-BLOCK_ROWS(cast_d, cast_d)
-#undef BLOCK_ROWS
+// One ProcessBlock call, in place.
+template <auto Object>
+constexpr auto process = [](State& s, unsigned char* b) { (s.*Object).ProcessBlock(b); };
 
-std::uint64_t des_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] {
-    s.des_k.SetKey(kDesKey, 8);
-    return 1;
-  });
-}
-std::uint64_t des3_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] {
-    s.des3_k.SetKey(s.des3_key, 24);
-    return 1;
-  });
-}
-std::uint64_t rc5_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] {
-    s.rc5_k.SetKeyWithRounds(kRc5Key, 16, 12);
-    return 1;
-  });
-}
-std::uint64_t idea_ekey(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] {
-    s.idea_ek.SetKey(kIdeaKey, 16);
-    return 1;
-  });
-}
-std::uint64_t idea_dkey(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] {
-    s.idea_dk.SetKey(kIdeaKey, 16);
-    return 1;
-  });
-}
-std::uint64_t cast_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] {
-    s.cast_k.SetKey(kCastKey, 8);
-    return 1;
-  });
-}
+// One SetKey call of n key bytes.
+template <auto Object, auto Key, std::size_t n>
+constexpr auto set_key = [](State& s) {
+  (s.*Object).SetKey(s.*Key, n);
+  return 1;
+};
+constexpr auto rc5_key = [](State& s) {
+  s.rc5_k.SetKeyWithRounds(s.rc5_key, 16, 12);
+  return 1;
+};
+constexpr auto& des_key = set_key<&State::des_k, &State::des_key, 8>;
+constexpr auto& des3_key = set_key<&State::des3_k, &State::des3_key, 24>;
+constexpr auto& idea_ekey = set_key<&State::idea_ek, &State::idea_key, 16>;
+constexpr auto& idea_dkey = set_key<&State::idea_dk, &State::idea_key, 16>;
+constexpr auto& cast_key = set_key<&State::cast_k, &State::cast_key, 8>;
 
 bool md5_hex(const unsigned char* data, std::size_t n, char out[33]) {
   unsigned char digest[16];
@@ -137,10 +89,7 @@ bool md5_file_hex(const char* path, char out[33]) {
     std::string hex;
     cp::FileSource source(
         path, true, new cp::HashFilter(md5, new cp::HexEncoder(new cp::StringSink(hex), false)));
-    if (hex.size() != 32) return false;
-    std::memcpy(out, hex.data(), 32);
-    out[32] = '\0';
-    return true;
+    return copy_digest_text(hex, out);
   } catch (const cp::Exception&) {
     return false;
   }
@@ -148,29 +97,29 @@ bool md5_file_hex(const char* path, char out[33]) {
 
 void verify(Checks& checks) {
   State& s = state();
-  auto pair = [&](const char* what, const BlockVector& v, cp::BlockTransformation& e,
+  auto pair = [&](const char* what, const CipherVector& v, cp::BlockTransformation& e,
                   cp::BlockTransformation& d) {
     check_block(
         checks, what, v, [&](unsigned char* b) { e.ProcessBlock(b); },
         [&](unsigned char* b) { d.ProcessBlock(b); });
   };
-  pair("des", kDesVector, s.des_e, s.des_d);
-  pair("3des", kDes3Vector, s.des3_e, s.des3_d);
-  pair("rc5", kRc5Vector, s.rc5_e, s.rc5_d);
-  pair("idea", kIdeaVector, s.idea_e, s.idea_d);
-  pair("cast", kCastVector, s.cast_e, s.cast_d);
+  pair("des", measured("des"), s.des_e, s.des_d);
+  pair("3des", measured("3des"), s.des3_e, s.des3_d);
+  pair("rc5", measured("rc5"), s.rc5_e, s.rc5_d);
+  pair("idea", measured("idea"), s.idea_e, s.idea_d);
+  pair("cast", measured("cast"), s.cast_e, s.cast_d);
   // The key-schedule rows' objects, after one schedule each.
-  des_key(1);
-  des3_key(1);
-  rc5_key(1);
-  idea_ekey(1);
-  idea_dkey(1);
-  cast_key(1);
-  pair("des key schedule", kDesVector, s.des_k, s.des_d);
-  pair("3des key schedule", kDes3Vector, s.des3_k, s.des3_d);
-  pair("rc5 key schedule", kRc5Vector, s.rc5_k, s.rc5_d);
-  pair("idea key schedules", kIdeaVector, s.idea_ek, s.idea_dk);
-  pair("cast key schedule", kCastVector, s.cast_k, s.cast_d);
+  des_key(s);
+  des3_key(s);
+  rc5_key(s);
+  idea_ekey(s);
+  idea_dkey(s);
+  cast_key(s);
+  pair("des key schedule", measured("des"), s.des_k, s.des_d);
+  pair("3des key schedule", measured("3des"), s.des3_k, s.des3_d);
+  pair("rc5 key schedule", measured("rc5"), s.rc5_k, s.rc5_d);
+  pair("idea key schedules", measured("idea"), s.idea_ek, s.idea_dk);
+  pair("cast key schedule", measured("cast"), s.cast_k, s.cast_d);
   check_md5(checks, md5_hex);
 }
 
@@ -178,20 +127,17 @@ void verify(Checks& checks) {
 
 Library cryptopp_library() {
   const int v = cp::LibraryVersion();
-  Library lib = make_library("cryptopp",
-                             "Crypto++ " + std::to_string(v / 100) + "." +
-                                 std::to_string(v / 10 % 10) + "." + std::to_string(v % 10),
-                             verify);
-  add_cipher_rows(lib.rows, kDesRows, des_key, CIPHERKIT_BENCH_BLOCKS(des));
-  add_cipher_rows(lib.rows, kDes3Rows, des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
-  add_cipher_rows(lib.rows, kRc5Rows, rc5_key, CIPHERKIT_BENCH_BLOCKS(rc5));
-  add_cipher_rows(lib.rows, kIdeaRows, idea_ekey, CIPHERKIT_BENCH_BLOCKS(idea), idea_dkey);
-  add_cipher_rows(lib.rows, kCastRows, cast_key, CIPHERKIT_BENCH_BLOCKS(cast));
-  add_md5_rows<state, md5_hex>(lib.rows);
-  lib.md5_hex = md5_hex;
-  lib.md5_file_hex = md5_file_hex;
-  lib.file_method = "FileSource + HashFilter";
-  return lib;
+  return peer_library<state, md5_hex>(
+      "cryptopp",
+      "Crypto++ " + std::to_string(v / 100) + "." + std::to_string(v / 10 % 10) + "." +
+          std::to_string(v % 10),
+      verify, md5_file_hex, "FileSource + HashFilter",
+      {peer_cipher<state, des_key, process<&State::des_e>, process<&State::des_d>>("des"),
+       peer_cipher<state, des3_key, process<&State::des3_e>, process<&State::des3_d>>("3des"),
+       peer_cipher<state, rc5_key, process<&State::rc5_e>, process<&State::rc5_d>>("rc5"),
+       peer_cipher<state, idea_ekey, process<&State::idea_e>, process<&State::idea_d>>(
+           "idea", key_row<state, idea_dkey>),
+       peer_cipher<state, cast_key, process<&State::cast_e>, process<&State::cast_d>>("cast")});
 }
 
-}  // namespace bench
+}  // namespace cipherkit_client

@@ -8,10 +8,8 @@
 
 #include "adapter.h"
 
-namespace bench {
+namespace cipherkit_client {
 namespace {
-
-using namespace cipherkit_ops;
 
 gcry_cipher_hd_t open_cipher(int algorithm, const unsigned char* key, std::size_t n) {
   gcry_cipher_hd_t h = nullptr;
@@ -22,18 +20,16 @@ gcry_cipher_hd_t open_cipher(int algorithm, const unsigned char* key, std::size_
 }
 
 struct State : RowData {
-  unsigned char des3_key[24];
   gcry_cipher_hd_t des, des3, idea, des_k, des3_k, idea_k;
   gcry_md_hd_t md5 = nullptr;
 
   State() {
-    des3_key_bytes(des3_key);
-    des = open_cipher(GCRY_CIPHER_DES, kDesKey, 8);
+    des = open_cipher(GCRY_CIPHER_DES, des_key, 8);
     des3 = open_cipher(GCRY_CIPHER_3DES, des3_key, 24);
-    idea = open_cipher(GCRY_CIPHER_IDEA, kIdeaKey, 16);
-    des_k = open_cipher(GCRY_CIPHER_DES, kDesKey, 8);
+    idea = open_cipher(GCRY_CIPHER_IDEA, idea_key, 16);
+    des_k = open_cipher(GCRY_CIPHER_DES, des_key, 8);
     des3_k = open_cipher(GCRY_CIPHER_3DES, des3_key, 24);
-    idea_k = open_cipher(GCRY_CIPHER_IDEA, kIdeaKey, 16);
+    idea_k = open_cipher(GCRY_CIPHER_IDEA, idea_key, 16);
     if (gcry_md_open(&md5, GCRY_MD_MD5, 0) != 0) throw std::runtime_error("gcry_md_open failed");
   }
 };
@@ -48,37 +44,13 @@ State& state() {
   return *s;
 }
 
-#define BLOCK_ROWS(ident, function, handle)                                                        \
-  std::uint64_t ident##_buffer(std::size_t calls) {                                                \
-    State& s = state();                                                                            \
-    gcry_cipher_hd_t h = s.handle;                                                                 \
-    return over_buffer(s.buffer, calls, [&](unsigned char* b) { function(h, b, 8, nullptr, 0); }); \
-  }                                                                                                \
-  std::uint64_t ident##_chained(std::size_t calls) {                                               \
-    State& s = state();                                                                            \
-    gcry_cipher_hd_t h = s.handle;                                                                 \
-    return chained(s.chain, calls, [&](unsigned char* b) { function(h, b, 8, nullptr, 0); });      \
-  }
-BLOCK_ROWS(des_e, gcry_cipher_encrypt, des)
-BLOCK_ROWS(des_d, gcry_cipher_decrypt, des)
-BLOCK_ROWS(des3_e, gcry_cipher_encrypt, des3)
-BLOCK_ROWS(des3_d, gcry_cipher_decrypt, des3)
-BLOCK_ROWS(idea_e, gcry_cipher_encrypt, idea)
-BLOCK_ROWS(idea_d, gcry_cipher_decrypt, idea)
-#undef BLOCK_ROWS
+// One call of 8 bytes on an ECB handle, in place.
+template <auto Function, auto Handle>
+constexpr auto crypt = [](State& s, unsigned char* b) { Function(s.*Handle, b, 8, nullptr, 0); };
 
-std::uint64_t des_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] { return gcry_cipher_setkey(s.des_k, kDesKey, 8); });
-}
-std::uint64_t des3_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] { return gcry_cipher_setkey(s.des3_k, s.des3_key, 24); });
-}
-std::uint64_t idea_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] { return gcry_cipher_setkey(s.idea_k, kIdeaKey, 16); });
-}
+constexpr auto des_key = [](State& s) { return gcry_cipher_setkey(s.des_k, s.des_key, 8); };
+constexpr auto des3_key = [](State& s) { return gcry_cipher_setkey(s.des3_k, s.des3_key, 24); };
+constexpr auto idea_key = [](State& s) { return gcry_cipher_setkey(s.idea_k, s.idea_key, 16); };
 
 bool md5_hex(const unsigned char* data, std::size_t n, char out[33]) {
   gcry_md_hd_t h = state().md5;
@@ -99,34 +71,30 @@ bool md5_file_hex(const char* path, char out[33]) {
 
 void verify(Checks& checks) {
   State& s = state();
-  auto pair = [&](const char* what, const BlockVector& v, gcry_cipher_hd_t h) {
+  auto pair = [&](const char* what, const CipherVector& v, gcry_cipher_hd_t h) {
     check_block(
         checks, what, v, [&](unsigned char* b) { gcry_cipher_encrypt(h, b, 8, nullptr, 0); },
         [&](unsigned char* b) { gcry_cipher_decrypt(h, b, 8, nullptr, 0); });
   };
-  pair("des", kDesVector, s.des);
-  pair("3des", kDes3Vector, s.des3);
-  pair("idea", kIdeaVector, s.idea);
-  if (des_key(1) | des3_key(1) | idea_key(1)) checks.fail("gcry_cipher_setkey returned an error");
-  pair("des key schedule", kDesVector, s.des_k);
-  pair("3des key schedule", kDes3Vector, s.des3_k);
-  pair("idea key schedule", kIdeaVector, s.idea_k);
+  pair("des", measured("des"), s.des);
+  pair("3des", measured("3des"), s.des3);
+  pair("idea", measured("idea"), s.idea);
+  if (des_key(s) | des3_key(s) | idea_key(s)) checks.fail("gcry_cipher_setkey returned an error");
+  pair("des key schedule", measured("des"), s.des_k);
+  pair("3des key schedule", measured("3des"), s.des3_k);
+  pair("idea key schedule", measured("idea"), s.idea_k);
   check_md5(checks, md5_hex);
 }
 
 }  // namespace
 
 Library gcrypt_library() {
-  Library lib =
-      make_library("gcrypt", std::string("libgcrypt ") + gcry_check_version(nullptr), verify);
-  add_cipher_rows(lib.rows, kDesRows, des_key, CIPHERKIT_BENCH_BLOCKS(des));
-  add_cipher_rows(lib.rows, kDes3Rows, des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
-  add_cipher_rows(lib.rows, kIdeaRows, idea_key, CIPHERKIT_BENCH_BLOCKS(idea));
-  add_md5_rows<state, md5_hex>(lib.rows);
-  lib.md5_hex = md5_hex;
-  lib.md5_file_hex = md5_file_hex;
-  lib.file_method = "fread of 64 KiB + gcry_md_write";
-  return lib;
+  return peer_library<state, md5_hex>(
+      "gcrypt", std::string("libgcrypt ") + gcry_check_version(nullptr), verify, md5_file_hex,
+      "fread of 64 KiB + gcry_md_write",
+      {CIPHERKIT_PEER_FUNCTIONS("des", des_key, gcry_cipher_encrypt, gcry_cipher_decrypt, des),
+       CIPHERKIT_PEER_FUNCTIONS("3des", des3_key, gcry_cipher_encrypt, gcry_cipher_decrypt, des3),
+       CIPHERKIT_PEER_FUNCTIONS("idea", idea_key, gcry_cipher_encrypt, gcry_cipher_decrypt, idea)});
 }
 
-}  // namespace bench
+}  // namespace cipherkit_client

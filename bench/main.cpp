@@ -37,8 +37,8 @@
 #include <vector>
 
 #include "bench.h"
-#include "ops.h"
-#include "ops_shared.h"
+#include "client/ciphers.h"
+#include "client/measure.h"
 #include "report.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -46,10 +46,10 @@
 #define CIPHERKIT_BENCH_TSC 1
 #endif
 
-namespace bench {
+namespace cipherkit_client {
 namespace {
 
-using cipherkit_ops::Kind;
+using cipherkit_client::Kind;
 
 std::uint64_t ticks() {
 #ifdef CIPHERKIT_BENCH_TSC
@@ -158,7 +158,7 @@ class TempFile {
     std::uint32_t seed = 4;
     for (std::size_t done = 0; done < bytes;) {
       const std::size_t n = std::min(chunk.size(), bytes - done);
-      cipherkit_ops::fill_pattern(chunk.data(), n, seed++);
+      cipherkit_client::fill_pattern(chunk.data(), n, seed++);
       if (write(fd, chunk.data(), n) != ssize_t(n)) {
         close(fd);
         return false;
@@ -180,11 +180,8 @@ std::string algorithm_of(const std::string& failure) {
   if (start == std::string::npos) return "";
   std::string word = failure.substr(start + 2);
   word = word.substr(0, word.find_first_of(" :"));
-  if (word == "md5sum" || word == "cannot") return "md5";  // the file checks
-  for (const char* a : {"des", "3des", "rc5", "idea", "cast", "md5"}) {
-    if (word == a) return word;
-  }
-  return "";
+  if (word == "md5sum" || word == "cannot" || word == "md5") return "md5";  // the file checks too
+  return cipherkit_client::find_cipher(word) != nullptr ? word : "";
 }
 
 bool wanted(const Options& options, const std::string& algorithm) {
@@ -205,9 +202,9 @@ std::vector<std::string> verify_all(const std::vector<Library>& libs, const std:
     failures.insert(failures.end(), checks.failures().begin(), checks.failures().end());
   }
   // The timed messages: every library must give the same digest text.
-  std::vector<unsigned char> message(cipherkit_ops::kDigestSizes[2]);
-  cipherkit_ops::fill_pattern(message.data(), message.size(), 3);
-  for (std::size_t size : cipherkit_ops::kDigestSizes) {
+  std::vector<unsigned char> message(cipherkit_client::kDigestSizes[2]);
+  cipherkit_client::fill_pattern(message.data(), message.size(), 3);
+  for (std::size_t size : cipherkit_client::kDigestSizes) {
     std::string first, first_id;
     for (const Library& lib : libs) {
       if (!lib.md5_hex) continue;
@@ -244,11 +241,11 @@ std::vector<std::string> verify_all(const std::vector<Library>& libs, const std:
 std::size_t calls_per_iteration(Kind kind, std::size_t bytes) {
   switch (kind) {
     case Kind::kBlock:
-      return cipherkit_ops::kBufferBlocks;
+      return cipherkit_client::kBufferBlocks;
     case Kind::kKeySchedule:
       return 16;
     case Kind::kDigest:
-      return std::max<std::size_t>(1, cipherkit_ops::kBufferBytes / bytes);
+      return std::max<std::size_t>(1, cipherkit_client::kBufferBytes / bytes);
   }
   return 1;
 }
@@ -325,8 +322,8 @@ int run(int argc, char** argv) {
     if (options.libraries.empty() || options.libraries.count(lib.id)) libs.push_back(lib);
   }
   std::map<std::string, std::size_t> op_index;
-  for (std::size_t i = 0; i < cipherkit_ops::operation_count(); ++i)
-    op_index[cipherkit_ops::operation(i).name] = i;
+  for (std::size_t i = 0; i < cipherkit_client::operation_count(); ++i)
+    op_index[cipherkit_client::operation(i).name] = i;
   for (const Library& lib : libs) {
     for (const RowRun& row : lib.rows) {
       if (!op_index.count(row.row)) {
@@ -358,13 +355,13 @@ int run(int argc, char** argv) {
   }
 
   // Step 2: every row, every library that has it, in row order.
-  for (std::size_t i = 0; i < cipherkit_ops::operation_count(); ++i) {
-    const cipherkit_ops::Operation& op = cipherkit_ops::operation(i);
+  for (std::size_t i = 0; i < cipherkit_client::operation_count(); ++i) {
+    const cipherkit_client::Operation& op = cipherkit_client::operation(i);
     if (!wanted(options, op.algorithm)) continue;
     const std::size_t per_iteration = calls_per_iteration(op.kind, op.bytes);
     for (const Library& lib : libs) {
       for (const RowRun& row : lib.rows) {
-        if (std::strcmp(row.row, op.name) != 0) continue;
+        if (row.row != op.name) continue;
         auto fn = row.run;
         benchmark::RegisterBenchmark(
             (row_slug(op.name) + "/" + lib.id).c_str(),
@@ -438,6 +435,6 @@ int run(int argc, char** argv) {
 }
 
 }  // namespace
-}  // namespace bench
+}  // namespace cipherkit_client
 
-int main(int argc, char** argv) { return bench::run(argc, argv); }
+int main(int argc, char** argv) { return cipherkit_client::run(argc, argv); }

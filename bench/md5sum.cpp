@@ -8,10 +8,11 @@
 #include <string>
 
 #include "bench.h"
+#include "client/measure.h"
 
 extern char** environ;
 
-namespace bench {
+namespace cipherkit_client {
 namespace {
 
 bool md5_file_hex(const char* path, char out[33]) {
@@ -44,22 +45,24 @@ bool md5_file_hex(const char* path, char out[33]) {
   return true;
 }
 
+// The RFC 1321 suite, each message in a file of its own.
 void verify(Checks& checks) {
-  std::string name = temp_dir() + "/cipherkit-bench-vector-XXXXXX";
-  char* path = name.data();
-  const int fd = mkstemp(path);
-  if (fd < 0) {
-    checks.fail("cannot create a temporary file");
-    return;
+  for (const cipherkit_client::DigestVector& v : cipherkit_client::md5_known_answers()) {
+    const std::string message(v.message.begin(), v.message.end());
+    std::string name = temp_dir() + "/cipherkit-bench-vector-XXXXXX";
+    char* path = name.data();
+    const int fd = mkstemp(path);
+    if (fd < 0) {
+      checks.fail("cannot create a temporary file");
+      return;
+    }
+    const bool written = write(fd, message.data(), message.size()) == ssize_t(message.size());
+    close(fd);
+    char text[33] = {};
+    if (!written || !md5_file_hex(path, text)) checks.fail("md5sum did not run");
+    unlink(path);
+    checks.text("md5sum of a file holding \"" + message + "\"", text, v.hex);
   }
-  const DigestVector& v = kMd5Vectors[1];
-  const std::size_t n = std::strlen(v.message);
-  const bool written = write(fd, v.message, n) == ssize_t(n);
-  close(fd);
-  char text[33] = {};
-  if (!written || !md5_file_hex(path, text)) checks.fail("md5sum did not run");
-  unlink(path);
-  checks.text(std::string("md5sum of a file holding \"") + v.message + "\"", text, v.hex);
 }
 
 }  // namespace
@@ -71,4 +74,4 @@ Library md5sum_library() {
   return lib;
 }
 
-}  // namespace bench
+}  // namespace cipherkit_client

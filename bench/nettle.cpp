@@ -7,10 +7,8 @@
 
 #include "adapter.h"
 
-namespace bench {
+namespace cipherkit_client {
 namespace {
-
-using namespace cipherkit_ops;
 
 struct State : RowData {
   des_ctx des;
@@ -19,13 +17,11 @@ struct State : RowData {
   des_ctx des_k;
   des3_ctx des3_k;
   cast128_ctx cast_k;
-  unsigned char des3_key[24];
 
   State() {
-    des3_key_bytes(des3_key);
-    des_set_key(&des, kDesKey);
+    des_set_key(&des, des_key);
     des3_set_key(&des3, des3_key);
-    cast5_set_key(&cast, 8, kCastKey);
+    cast5_set_key(&cast, 8, cast_key);
   }
 };
 
@@ -34,38 +30,16 @@ State& state() {
   return *s;
 }
 
-#define BLOCK_ROWS(ident, function, context)                                                       \
-  std::uint64_t ident##_buffer(std::size_t calls) {                                                \
-    State& s = state();                                                                            \
-    return over_buffer(s.buffer, calls, [&](unsigned char* b) { function(&s.context, 8, b, b); }); \
-  }                                                                                                \
-  std::uint64_t ident##_chained(std::size_t calls) {                                               \
-    State& s = state();                                                                            \
-    return chained(s.chain, calls, [&](unsigned char* b) { function(&s.context, 8, b, b); });      \
-  }
-BLOCK_ROWS(des_e, des_encrypt, des)
-BLOCK_ROWS(des_d, des_decrypt, des)
-BLOCK_ROWS(des3_e, des3_encrypt, des3)
-BLOCK_ROWS(des3_d, des3_decrypt, des3)
-BLOCK_ROWS(cast_e, cast128_encrypt, cast)
-BLOCK_ROWS(cast_d, cast128_decrypt, cast)
-#undef BLOCK_ROWS
+// One call of a nettle cipher function with a length of one block, in place.
+template <auto Function, auto Context>
+constexpr auto crypt = [](State& s, unsigned char* b) { Function(&(s.*Context), 8, b, b); };
 
-std::uint64_t des_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] { return des_set_key(&s.des_k, kDesKey); });
-}
-std::uint64_t des3_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] { return des3_set_key(&s.des3_k, s.des3_key); });
-}
-std::uint64_t cast_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] {
-    cast5_set_key(&s.cast_k, 8, kCastKey);
-    return 1;
-  });
-}
+constexpr auto des_key = [](State& s) { return des_set_key(&s.des_k, s.des_key); };
+constexpr auto des3_key = [](State& s) { return des3_set_key(&s.des3_k, s.des3_key); };
+constexpr auto cast_key = [](State& s) {
+  cast5_set_key(&s.cast_k, 8, s.cast_key);
+  return 1;
+};
 
 bool md5_hex(const unsigned char* data, std::size_t n, char out[33]) {
   md5_ctx ctx;
@@ -91,27 +65,28 @@ bool md5_file_hex(const char* path, char out[33]) {
 void verify(Checks& checks) {
   State& s = state();
   check_block(
-      checks, "des", kDesVector, [&](unsigned char* b) { des_encrypt(&s.des, 8, b, b); },
+      checks, "des", measured("des"), [&](unsigned char* b) { des_encrypt(&s.des, 8, b, b); },
       [&](unsigned char* b) { des_decrypt(&s.des, 8, b, b); });
   check_block(
-      checks, "3des", kDes3Vector, [&](unsigned char* b) { des3_encrypt(&s.des3, 8, b, b); },
+      checks, "3des", measured("3des"), [&](unsigned char* b) { des3_encrypt(&s.des3, 8, b, b); },
       [&](unsigned char* b) { des3_decrypt(&s.des3, 8, b, b); });
   check_block(
-      checks, "cast", kCastVector, [&](unsigned char* b) { cast128_encrypt(&s.cast, 8, b, b); },
+      checks, "cast", measured("cast"),
+      [&](unsigned char* b) { cast128_encrypt(&s.cast, 8, b, b); },
       [&](unsigned char* b) { cast128_decrypt(&s.cast, 8, b, b); });
-  des_key(1);
-  des3_key(1);
-  cast_key(1);
+  des_key(s);
+  des3_key(s);
+  cast_key(s);
   check_block(
-      checks, "des key schedule", kDesVector,
+      checks, "des key schedule", measured("des"),
       [&](unsigned char* b) { des_encrypt(&s.des_k, 8, b, b); },
       [&](unsigned char* b) { des_decrypt(&s.des_k, 8, b, b); });
   check_block(
-      checks, "3des key schedule", kDes3Vector,
+      checks, "3des key schedule", measured("3des"),
       [&](unsigned char* b) { des3_encrypt(&s.des3_k, 8, b, b); },
       [&](unsigned char* b) { des3_decrypt(&s.des3_k, 8, b, b); });
   check_block(
-      checks, "cast key schedule", kCastVector,
+      checks, "cast key schedule", measured("cast"),
       [&](unsigned char* b) { cast128_encrypt(&s.cast_k, 8, b, b); },
       [&](unsigned char* b) { cast128_decrypt(&s.cast_k, 8, b, b); });
   check_md5(checks, md5_hex);
@@ -120,18 +95,14 @@ void verify(Checks& checks) {
 }  // namespace
 
 Library nettle_library() {
-  Library lib = make_library("nettle",
-                             "nettle " + std::to_string(nettle_version_major()) + "." +
-                                 std::to_string(nettle_version_minor()),
-                             verify);
-  add_cipher_rows(lib.rows, kDesRows, des_key, CIPHERKIT_BENCH_BLOCKS(des));
-  add_cipher_rows(lib.rows, kDes3Rows, des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
-  add_cipher_rows(lib.rows, kCastRows, cast_key, CIPHERKIT_BENCH_BLOCKS(cast));
-  add_md5_rows<state, md5_hex>(lib.rows);
-  lib.md5_hex = md5_hex;
-  lib.md5_file_hex = md5_file_hex;
-  lib.file_method = "fread of 64 KiB + md5_update";
-  return lib;
+  return peer_library<state, md5_hex>(
+      "nettle",
+      "nettle " + std::to_string(nettle_version_major()) + "." +
+          std::to_string(nettle_version_minor()),
+      verify, md5_file_hex, "fread of 64 KiB + md5_update",
+      {CIPHERKIT_PEER_FUNCTIONS("des", des_key, des_encrypt, des_decrypt, des),
+       CIPHERKIT_PEER_FUNCTIONS("3des", des3_key, des3_encrypt, des3_decrypt, des3),
+       CIPHERKIT_PEER_FUNCTIONS("cast", cast_key, cast128_encrypt, cast128_decrypt, cast)});
 }
 
-}  // namespace bench
+}  // namespace cipherkit_client

@@ -14,12 +14,12 @@
 #include <sstream>
 #include <vector>
 
-#include "ops.h"
+#include "client/measure.h"
 
-namespace bench {
+namespace cipherkit_client {
 namespace {
 
-using cipherkit_ops::Kind;
+using cipherkit_client::Kind;
 
 // The libraries in column order.
 const char* const kColumns[] = {"ours",   "cryptopp", "botan", "nettle",
@@ -159,8 +159,8 @@ int print_report(const std::string& json_path, const std::string& markdown_path)
 
   // The rows, in our table's order, then the file row.
   std::vector<Row> rows;
-  for (std::size_t i = 0; i < cipherkit_ops::operation_count(); ++i) {
-    const cipherkit_ops::Operation& op = cipherkit_ops::operation(i);
+  for (std::size_t i = 0; i < cipherkit_client::operation_count(); ++i) {
+    const cipherkit_client::Operation& op = cipherkit_client::operation(i);
     rows.push_back(
         {op.name, row_slug(op.name), op.kind, op.bytes, target_of(op.name, op.kind), ""});
   }
@@ -262,4 +262,4 @@ int print_report(const std::string& json_path, const std::string& markdown_path)
   return errors.empty() ? 0 : 1;
 }
 
-}  // namespace bench
+}  // namespace cipherkit_client

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace bench {
+namespace cipherkit_client {
 
 // A row's name as it appears in benchmark names: lowercase letters and digits joined by '_'.
 std::string row_slug(const std::string& name);
@@ -16,6 +16,6 @@ std::string file_row_name(std::size_t bytes);
 // Returns 1 when the file cannot be read or a benchmark reported an error, else 0.
 int print_report(const std::string& json_path, const std::string& markdown_path);
 
-}  // namespace bench
+}  // namespace cipherkit_client
 
 #endif  // CIPHERKIT_BENCH_REPORT_H

@@ -6,22 +6,18 @@
 
 #include "adapter.h"
 
-namespace bench {
+namespace cipherkit_client {
 namespace {
 
-using namespace cipherkit_ops;
-
 struct State : RowData {
-  unsigned char des3_key[24];
   symmetric_key des, des3, rc5, cast, des_k, des3_k, rc5_k, cast_k;
   int md5_index = -1;
 
   State() {
-    des3_key_bytes(des3_key);
-    if (des_setup(kDesKey, 8, 0, &des) != CRYPT_OK ||
+    if (des_setup(des_key, 8, 0, &des) != CRYPT_OK ||
         des3_setup(des3_key, 24, 0, &des3) != CRYPT_OK ||
-        rc5_setup(kRc5Key, 16, 12, &rc5) != CRYPT_OK ||
-        cast5_setup(kCastKey, 8, 0, &cast) != CRYPT_OK)
+        rc5_setup(rc5_key, 16, 12, &rc5) != CRYPT_OK ||
+        cast5_setup(cast_key, 8, 0, &cast) != CRYPT_OK)
       throw std::runtime_error("libtomcrypt key setup failed");
     md5_index = register_hash(&md5_desc);
   }
@@ -32,41 +28,14 @@ State& state() {
   return *s;
 }
 
-#define BLOCK_ROWS(ident, function, key)                                                    \
-  std::uint64_t ident##_buffer(std::size_t calls) {                                         \
-    State& s = state();                                                                     \
-    return over_buffer(s.buffer, calls, [&](unsigned char* b) { function(b, b, &s.key); }); \
-  }                                                                                         \
-  std::uint64_t ident##_chained(std::size_t calls) {                                        \
-    State& s = state();                                                                     \
-    return chained(s.chain, calls, [&](unsigned char* b) { function(b, b, &s.key); });      \
-  }
-BLOCK_ROWS(des_e, des_ecb_encrypt, des)
-BLOCK_ROWS(des_d, des_ecb_decrypt, des)
-BLOCK_ROWS(des3_e, des3_ecb_encrypt, des3)
-BLOCK_ROWS(des3_d, des3_ecb_decrypt, des3)
-BLOCK_ROWS(rc5_e, rc5_ecb_encrypt, rc5)
-BLOCK_ROWS(rc5_d, rc5_ecb_decrypt, rc5)
-BLOCK_ROWS(cast_e, cast5_ecb_encrypt, cast)
-BLOCK_ROWS(cast_d, cast5_ecb_decrypt, cast)
-#undef BLOCK_ROWS
+// One single-block call, in place.
+template <auto Function, auto Key>
+constexpr auto crypt = [](State& s, unsigned char* b) { Function(b, b, &(s.*Key)); };
 
-std::uint64_t des_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] { return des_setup(kDesKey, 8, 0, &s.des_k); });
-}
-std::uint64_t des3_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] { return des3_setup(s.des3_key, 24, 0, &s.des3_k); });
-}
-std::uint64_t rc5_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] { return rc5_setup(kRc5Key, 16, 12, &s.rc5_k); });
-}
-std::uint64_t cast_key(std::size_t calls) {
-  State& s = state();
-  return repeated(calls, [&] { return cast5_setup(kCastKey, 8, 0, &s.cast_k); });
-}
+constexpr auto des_key = [](State& s) { return des_setup(s.des_key, 8, 0, &s.des_k); };
+constexpr auto des3_key = [](State& s) { return des3_setup(s.des3_key, 24, 0, &s.des3_k); };
+constexpr auto rc5_key = [](State& s) { return rc5_setup(s.rc5_key, 16, 12, &s.rc5_k); };
+constexpr auto cast_key = [](State& s) { return cast5_setup(s.cast_key, 8, 0, &s.cast_k); };
 
 bool md5_hex(const unsigned char* data, std::size_t n, char out[33]) {
   hash_state md;
@@ -88,37 +57,33 @@ bool md5_file_hex(const char* path, char out[33]) {
 
 void verify(Checks& checks) {
   State& s = state();
-  auto pair = [&](const char* what, const BlockVector& v, auto enc, auto dec, symmetric_key& k) {
+  auto pair = [&](const char* what, const CipherVector& v, auto enc, auto dec, symmetric_key& k) {
     check_block(
         checks, what, v, [&](unsigned char* b) { enc(b, b, &k); },
         [&](unsigned char* b) { dec(b, b, &k); });
   };
-  pair("des", kDesVector, des_ecb_encrypt, des_ecb_decrypt, s.des);
-  pair("3des", kDes3Vector, des3_ecb_encrypt, des3_ecb_decrypt, s.des3);
-  pair("rc5", kRc5Vector, rc5_ecb_encrypt, rc5_ecb_decrypt, s.rc5);
-  pair("cast", kCastVector, cast5_ecb_encrypt, cast5_ecb_decrypt, s.cast);
-  if (des_key(1) | des3_key(1) | rc5_key(1) | cast_key(1))
+  pair("des", measured("des"), des_ecb_encrypt, des_ecb_decrypt, s.des);
+  pair("3des", measured("3des"), des3_ecb_encrypt, des3_ecb_decrypt, s.des3);
+  pair("rc5", measured("rc5"), rc5_ecb_encrypt, rc5_ecb_decrypt, s.rc5);
+  pair("cast", measured("cast"), cast5_ecb_encrypt, cast5_ecb_decrypt, s.cast);
+  if (des_key(s) | des3_key(s) | rc5_key(s) | cast_key(s))
     checks.fail("a key setup returned an error");
-  pair("des key schedule", kDesVector, des_ecb_encrypt, des_ecb_decrypt, s.des_k);
-  pair("3des key schedule", kDes3Vector, des3_ecb_encrypt, des3_ecb_decrypt, s.des3_k);
-  pair("rc5 key schedule", kRc5Vector, rc5_ecb_encrypt, rc5_ecb_decrypt, s.rc5_k);
-  pair("cast key schedule", kCastVector, cast5_ecb_encrypt, cast5_ecb_decrypt, s.cast_k);
+  pair("des key schedule", measured("des"), des_ecb_encrypt, des_ecb_decrypt, s.des_k);
+  pair("3des key schedule", measured("3des"), des3_ecb_encrypt, des3_ecb_decrypt, s.des3_k);
+  pair("rc5 key schedule", measured("rc5"), rc5_ecb_encrypt, rc5_ecb_decrypt, s.rc5_k);
+  pair("cast key schedule", measured("cast"), cast5_ecb_encrypt, cast5_ecb_decrypt, s.cast_k);
   check_md5(checks, md5_hex);
 }
 
 }  // namespace
 
 Library tomcrypt_library() {
-  Library lib = make_library("tomcrypt", std::string("libtomcrypt ") + SCRYPT, verify);
-  add_cipher_rows(lib.rows, kDesRows, des_key, CIPHERKIT_BENCH_BLOCKS(des));
-  add_cipher_rows(lib.rows, kDes3Rows, des3_key, CIPHERKIT_BENCH_BLOCKS(des3));
-  add_cipher_rows(lib.rows, kRc5Rows, rc5_key, CIPHERKIT_BENCH_BLOCKS(rc5));
-  add_cipher_rows(lib.rows, kCastRows, cast_key, CIPHERKIT_BENCH_BLOCKS(cast));
-  add_md5_rows<state, md5_hex>(lib.rows);
-  lib.md5_hex = md5_hex;
-  lib.md5_file_hex = md5_file_hex;
-  lib.file_method = "hash_file";
-  return lib;
+  return peer_library<state, md5_hex>(
+      "tomcrypt", std::string("libtomcrypt ") + SCRYPT, verify, md5_file_hex, "hash_file",
+      {CIPHERKIT_PEER_FUNCTIONS("des", des_key, des_ecb_encrypt, des_ecb_decrypt, des),
+       CIPHERKIT_PEER_FUNCTIONS("3des", des3_key, des3_ecb_encrypt, des3_ecb_decrypt, des3),
+       CIPHERKIT_PEER_FUNCTIONS("rc5", rc5_key, rc5_ecb_encrypt, rc5_ecb_decrypt, rc5),
+       CIPHERKIT_PEER_FUNCTIONS("cast", cast_key, cast5_ecb_encrypt, cast5_ecb_decrypt, cast)});
 }
 
-}  // namespace bench
+}  // namespace cipherkit_client

@@ -110,9 +110,9 @@ string(CONCAT CPACK_COMPONENT_TOOLS_DESCRIPTION
   "This package holds the cipherkit tool: MD5 digests printed and checked as\n"
   "md5sum does, single blocks encrypted and decrypted, the published known\n"
   "answers run against the library, and its speed measured.")
-# The development and tools packages need the runtime of exactly this version.
+# The development package needs the runtime of exactly this version; the tool carries the
+# algorithms itself.
 set(cipherkit_runtime_dep "libcipherkit${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${cipherkit_runtime_dep}")
-set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${cipherkit_runtime_dep}")
 set(CPACK_COMPONENTS_ALL runtime development tools)
 include(CPack)

@@ -9,23 +9,15 @@
 #include <string>
 
 #include "cipherkit.h"
+#include "client/bytes.h"
 #include "fuzz_common.h"
 #include "md5/md5.h"
 
-using namespace cipherkit_fuzz;
+using namespace cipherkit_client;
 
 namespace {
 
 std::string temp_path;
-
-void hex_of(const std::uint8_t digest[16], char out[33]) {
-  static const char digits[] = "0123456789abcdef";
-  for (int i = 0; i < 16; ++i) {
-    out[2 * i] = digits[digest[i] >> 4];
-    out[2 * i + 1] = digits[digest[i] & 15];
-  }
-  out[32] = '\0';
-}
 
 void peer_hex(const std::uint8_t* data, std::size_t size, char out[33]) {
   md5_ctx ctx;
@@ -33,7 +25,7 @@ void peer_hex(const std::uint8_t* data, std::size_t size, char out[33]) {
   md5_update(&ctx, size, data);
   std::uint8_t digest[16];
   md5_digest(&ctx, sizeof digest, digest);
-  hex_of(digest, out);
+  cipherkit_client::write_hex(digest, sizeof digest, out, cipherkit_client::HexCase::lower);
 }
 
 // An output buffer with guard bytes: the operations write exactly 33 bytes.

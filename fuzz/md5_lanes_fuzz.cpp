@@ -12,7 +12,7 @@
 #include "md5/md5.h"
 #include "md5/md5_lanes.h"
 
-using namespace cipherkit_fuzz;
+using namespace cipherkit_client;
 
 namespace {
 

@@ -3,9 +3,9 @@
 // gets exactly the room it asks for, in a heap buffer of its own, so that AddressSanitizer sees a
 // write or read past it.
 //
-// Input: 1 selector byte (cipher = selector % 5; the targets read the rest of it), 24 key bytes
-// (each cipher takes the first 8, 16 or 24), 8 IV bytes, 1 byte n, n % 8 piece sizes (used in
-// turn until the message is fed), then the message.
+// Input: 1 selector byte (cipher = selector % the number of cipher descriptions; the targets read
+// the rest of it), 24 key bytes (each cipher takes the first of its default key size), 8 IV bytes,
+// 1 byte n, n % 8 piece sizes (used in turn until the message is fed), then the message.
 #ifndef CIPHERKIT_FUZZ_MODES_FUZZ_H
 #define CIPHERKIT_FUZZ_MODES_FUZZ_H
 
@@ -17,9 +17,10 @@
 #include <memory>
 #include <vector>
 
+#include "client/ciphers.h"
 #include "fuzz_common.h"
 
-namespace cipherkit_fuzz {
+namespace cipherkit_client {
 
 using Bytes = std::vector<unsigned char>;
 using cipherkit::Direction;
@@ -28,7 +29,7 @@ using cipherkit::Status;
 
 struct ModesInput {
   CEncrypt object;
-  unsigned selector;                               // selector / 5, for the target's own choices
+  unsigned selector;  // what the cipher's choice left of it, for the target's own choices
   std::unique_ptr<cipherkit::BlockCipher> cipher;  // over object
   const std::uint8_t* iv;
   Bytes pieces;  // piece sizes, 0 for an empty update; none for one update
@@ -41,24 +42,10 @@ inline bool read_input(const std::uint8_t* data, std::size_t size, ModesInput& i
   constexpr std::size_t kFixed = 1 + 24 + 8 + 1;
   if (size < kFixed) return false;
   const std::uint8_t* key = data + 1;
-  switch (data[0] % 5) {
-    case 0:
-      input.cipher = std::make_unique<cipherkit::Des>(object, key);
-      break;
-    case 1:
-      input.cipher = std::make_unique<cipherkit::TripleDes>(object, key, key + 8, key + 16);
-      break;
-    case 2:
-      input.cipher = std::make_unique<cipherkit::Rc5>(object, key);
-      break;
-    case 3:
-      input.cipher = std::make_unique<cipherkit::Idea>(object, key);
-      break;
-    default:
-      input.cipher = std::make_unique<cipherkit::Cast128>(object, key);
-      break;
-  }
-  input.selector = data[0] / 5u;
+  const std::size_t ciphers = sizeof kCiphers / sizeof kCiphers[0];
+  const CipherDescription& cipher = kCiphers[data[0] % ciphers];
+  input.cipher = cipher.make(object, key, cipher.default_key_size);
+  input.selector = data[0] / static_cast<unsigned>(ciphers);
   input.iv = data + 25;
   const std::size_t count = std::min<std::size_t>(data[33] % 8, size - kFixed);
   input.pieces.assign(data + kFixed, data + kFixed + count);
@@ -128,6 +115,6 @@ inline void check_agree(const Crypted& once, const Crypted& pieces, const char* 
         what);
 }
 
-}  // namespace cipherkit_fuzz
+}  // namespace cipherkit_client
 
 #endif  // CIPHERKIT_FUZZ_MODES_FUZZ_H

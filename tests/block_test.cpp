@@ -12,9 +12,9 @@
 
 namespace {
 
-using cipherkit_test::Bytes;
-using cipherkit_test::hex;
-using cipherkit_test::to_hex;
+using cipherkit_client::Bytes;
+using cipherkit_client::hex;
+using cipherkit_client::to_hex;
 
 struct Case {
   const char* name;
@@ -91,7 +91,7 @@ TEST(BlockCipher, PublishedVectorsBothWays) {
 
 TEST(BlockCipher, ManyBlocksEqualOneAtATime) {
   CEncrypt object;
-  cipherkit_test::Rng rng(7);
+  cipherkit_client::Rng rng(7);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const auto cipher = c.make(object, hex(c.key));

@@ -1,6 +1,7 @@
-// Many threads share one CEncrypt and one key-schedule record per cipher, with no locks: block
-// operations only read their records, so every thread must see exactly the single-threaded
-// results. Run under ThreadSanitizer this also shows that no operation writes shared memory.
+// Many threads share one CEncrypt and one key-schedule record per cipher description, with no
+// locks: block operations only read their records, so every thread must see exactly the
+// single-threaded results. Run under ThreadSanitizer this also shows that no operation writes
+// shared memory.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,27 +14,35 @@
 #include <vector>
 
 #include "cipherkit.h"
+#include "client/ciphers.h"
 #include "support/test_support.h"
 
 namespace {
 
-using cipherkit_test::Block;
-using cipherkit_test::Bytes;
-using cipherkit_test::Rng;
+using cipherkit_client::Block;
+using cipherkit_client::Bytes;
+using cipherkit_client::kCiphers;
+using cipherkit_client::Rng;
+using cipherkit_client::Schedule;
 
 constexpr int kThreads = 8;
 constexpr int kRounds = 40;
 constexpr std::size_t kBlocks = 16;
+constexpr std::size_t kCipherCount = sizeof kCiphers / sizeof kCiphers[0];
 
-// Everything the threads share, filled before they start and only read afterwards.
+// A zeroed record, as every record here starts, since a schedule may leave words it does not use.
+Schedule zeroed() {
+  Schedule schedule;
+  std::memset(&schedule, 0, sizeof schedule);
+  return schedule;
+}
+
+// Everything the threads share, filled before they start and only read afterwards: one object,
+// and one key and record per cipher description.
 struct Shared {
   CEncrypt object;
-  // Zeroed, as the threads' own records are, since a schedule may leave words it does not use.
-  DES_ks des{}, k1{}, k2{}, k3{};
-  rc5_key_st rc5{};
-  idea_key_st idea_enc{}, idea_dec{};
-  cast_key_st cast{};
-  Bytes des_key, k1_key, k2_key, k3_key, rc5_key, idea_key, cast_key;
+  Bytes keys[kCipherCount];
+  Schedule records[kCipherCount];
   std::vector<Block> plain;
   std::string text;
   std::string path;
@@ -46,18 +55,9 @@ struct Results {
   bool operator==(const Results& o) const { return words == o.words && digests == o.digests; }
 };
 
-void zero_records(DES_ks& des, rc5_key_st& rc5, idea_key_st& idea_enc, idea_key_st& idea_dec,
-                  cast_key_st& cast) {
-  std::memset(&des, 0, sizeof des);
-  std::memset(&rc5, 0, sizeof rc5);
-  std::memset(&idea_enc, 0, sizeof idea_enc);
-  std::memset(&idea_dec, 0, sizeof idea_dec);
-  std::memset(&cast, 0, sizeof cast);
-}
-
 void put(Results& r, const Block& b) {
-  r.words.push_back(b.w[0]);
-  r.words.push_back(b.w[1]);
+  r.words.push_back(b.word[0]);
+  r.words.push_back(b.word[1]);
 }
 
 // One pass over every operation. The thread's own records are set from the shared key bytes and
@@ -66,49 +66,21 @@ Results run_pass(Shared& s) {
   IEncrypt& c = s.object;
   Results r;
   for (const Block& p : s.plain) {
-    Block b = p;
-    c.DES_encrypt1(b.bytes(), &s.des, 1);
-    put(r, b);
-    c.DES_encrypt1(b.bytes(), &s.des, 0);
-    put(r, b);
-    b = p;
-    c.DES_encrypt3(b.bytes(), &s.k1, &s.k2, &s.k3);
-    put(r, b);
-    c.DES_decrypt3(b.bytes(), &s.k1, &s.k2, &s.k3);
-    put(r, b);
-    b = p;
-    c.RC5_32_encrypt(b.bytes(), &s.rc5);
-    put(r, b);
-    c.RC5_32_decrypt(b.bytes(), &s.rc5);
-    put(r, b);
-    b = p;
-    c.idea_encrypt(b.w, &s.idea_enc);
-    put(r, b);
-    c.idea_encrypt(b.w, &s.idea_dec);
-    put(r, b);
-    b = p;
-    c.CAST_encrypt(b.bytes(), &s.cast);
-    put(r, b);
-    c.CAST_decrypt(b.bytes(), &s.cast);
-    put(r, b);
+    for (std::size_t i = 0; i < kCipherCount; ++i) {
+      Block b = p;
+      kCiphers[i].encrypt(c, s.records[i], b.bytes());
+      put(r, b);
+      kCiphers[i].decrypt(c, s.records[i], b.bytes());
+      put(r, b);
+    }
   }
 
   // Key schedules written concurrently into records of the thread's own.
-  DES_ks des;
-  rc5_key_st rc5;
-  idea_key_st idea_enc, idea_dec;
-  cast_key_st cast;
-  zero_records(des, rc5, idea_enc, idea_dec, cast);
-  c.DES_set_key(s.des_key.data(), &des);
-  c.RC5_32_set_key(&rc5, s.rc5_key.data());
-  c.idea_set_encrypt_key(s.idea_key.data(), &idea_enc);
-  c.idea_set_decrypt_key(&s.idea_enc, &idea_dec);
-  c.CAST_set_key(&cast, s.cast_key.data());
-  r.words.push_back(std::memcmp(&des, &s.des, sizeof des) == 0);
-  r.words.push_back(std::memcmp(&rc5, &s.rc5, sizeof rc5) == 0);
-  r.words.push_back(std::memcmp(&idea_enc, &s.idea_enc, sizeof idea_enc) == 0);
-  r.words.push_back(std::memcmp(&idea_dec, &s.idea_dec, sizeof idea_dec) == 0);
-  r.words.push_back(std::memcmp(&cast, &s.cast, sizeof cast) == 0);
+  for (std::size_t i = 0; i < kCipherCount; ++i) {
+    Schedule own = zeroed();
+    cipherkit_client::key_both_ways(kCiphers[i], c, s.keys[i].data(), s.keys[i].size(), own);
+    r.words.push_back(std::memcmp(&own, &s.records[i], sizeof own) == 0);
+  }
 
   unsigned char out[33];
   std::memset(out, '?', sizeof out);
@@ -127,24 +99,14 @@ class ConcurrencyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Rng rng(0x5EEDC0DEu);
-    IEncrypt& c = s_.object;
-    s_.des_key = rng.bytes(8);
-    s_.k1_key = rng.bytes(8);
-    s_.k2_key = rng.bytes(8);
-    s_.k3_key = rng.bytes(8);
-    s_.rc5_key = rng.bytes(16);
-    s_.idea_key = rng.bytes(16);
-    s_.cast_key = rng.bytes(8);
-    c.DES_set_key(s_.des_key.data(), &s_.des);
-    c.DES_set_key(s_.k1_key.data(), &s_.k1);
-    c.DES_set_key(s_.k2_key.data(), &s_.k2);
-    c.DES_set_key(s_.k3_key.data(), &s_.k3);
-    c.RC5_32_set_key(&s_.rc5, s_.rc5_key.data());
-    c.idea_set_encrypt_key(s_.idea_key.data(), &s_.idea_enc);
-    c.idea_set_decrypt_key(&s_.idea_enc, &s_.idea_dec);
-    c.CAST_set_key(&s_.cast, s_.cast_key.data());
+    for (std::size_t i = 0; i < kCipherCount; ++i) {
+      s_.keys[i] = rng.bytes(kCiphers[i].default_key_size);
+      s_.records[i] = zeroed();
+      cipherkit_client::key_both_ways(kCiphers[i], s_.object, s_.keys[i].data(), s_.keys[i].size(),
+                                      s_.records[i]);
+    }
     for (std::size_t i = 0; i < kBlocks; ++i)
-      s_.plain.push_back(cipherkit_test::block_le(rng.bytes(8)));
+      s_.plain.push_back(cipherkit_client::block_le(rng.bytes(8)));
     // Longer than the file routine's 4096-byte chunk, and free of NUL bytes.
     for (int i = 0; i < 5000; ++i) s_.text += static_cast<char>('a' + rng.next() % 26);
 
@@ -179,11 +141,10 @@ TEST_F(ConcurrencyTest, SharedObjectAndRecordsGiveSingleThreadedResults) {
 
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
   // The block operations only read the shared records.
-  EXPECT_EQ(std::memcmp(&before.des, &s_.des, sizeof s_.des), 0);
-  EXPECT_EQ(std::memcmp(&before.k3, &s_.k3, sizeof s_.k3), 0);
-  EXPECT_EQ(std::memcmp(&before.rc5, &s_.rc5, sizeof s_.rc5), 0);
-  EXPECT_EQ(std::memcmp(&before.idea_dec, &s_.idea_dec, sizeof s_.idea_dec), 0);
-  EXPECT_EQ(std::memcmp(&before.cast, &s_.cast, sizeof s_.cast), 0);
+  for (std::size_t i = 0; i < kCipherCount; ++i) {
+    EXPECT_EQ(std::memcmp(&before.records[i], &s_.records[i], sizeof s_.records[i]), 0)
+        << kCiphers[i].name;
+  }
 }
 
 }  // namespace

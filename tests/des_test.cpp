@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace cipherkit_test;
+using namespace cipherkit_client;
 
 class Des : public DesFixture {
  protected:
@@ -35,7 +35,7 @@ Bytes complement(Bytes b) {
 bool same_record(const DES_ks& a, const DES_ks& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST_F(Des, KnownAnswersOfSp80017BothDirections) {
-  const auto rows = cipherkit_test::read_vectors("des_sp800_17.txt");
+  const auto rows = cipherkit_client::read_vectors("des_sp800_17.txt");
   ASSERT_EQ(rows.size(), 235u);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.where);
@@ -127,30 +127,26 @@ TEST_F(Des, ScheduleWritesAllThirtyTwoWordsAndNothingBeside) {
   }
 }
 
-TEST_F(Des, BlocksAndRecordsAtAnyAddress) {
+// DES reads its record as bytes, so the record too may lie at any address (blocks at any offset
+// are part of every cipher's contract test).
+TEST_F(Des, RecordsAtAnyAddress) {
   Rng rng(4);
   const Bytes key = rng.bytes(8), plain = rng.bytes(8);
   const Bytes expected = crypt(key, plain, 1);
   for (std::size_t offset = 0; offset < 8; ++offset) {
     SCOPED_TRACE(offset);
-    // Block and record share one buffer, each at an odd or even offset, with guards around.
-    std::vector<unsigned char> memory(8 + offset + 8 + 8 + offset + sizeof(DES_ks) + 8, 0x5C);
-    unsigned char* block = memory.data() + 8 + offset;
-    unsigned char* record = block + 8 + 8 + offset;
+    std::vector<unsigned char> memory(8 + offset + sizeof(DES_ks) + 8, 0x5C);
+    unsigned char* record = memory.data() + 8 + offset;
     cipher.DES_set_key(key.data(), reinterpret_cast<DES_ks*>(record));
-    const Block as_words = block_le(plain);
-    std::memcpy(block, &as_words, 8);
-    cipher.DES_encrypt1(block, reinterpret_cast<DES_ks*>(record), 1);
-    Block out;
-    std::memcpy(&out, block, 8);
-    EXPECT_EQ(bytes_le(out), expected);
-    cipher.DES_encrypt1(block, reinterpret_cast<DES_ks*>(record), 0);
-    std::memcpy(&out, block, 8);
-    EXPECT_EQ(bytes_le(out), plain);
+    Block block = block_le(plain);
+    cipher.DES_encrypt1(block.bytes(), reinterpret_cast<DES_ks*>(record), 1);
+    EXPECT_EQ(bytes_le(block), expected);
+    cipher.DES_encrypt1(block.bytes(), reinterpret_cast<DES_ks*>(record), 0);
+    EXPECT_EQ(bytes_le(block), plain);
     for (std::size_t i = 0; i < memory.size(); ++i) {
       const unsigned char* p = memory.data() + i;
-      if ((p >= block && p < block + 8) || (p >= record && p < record + sizeof(DES_ks))) continue;
-      ASSERT_EQ(memory[i], 0x5C) << "byte " << i << " outside block and record was written";
+      if (p >= record && p < record + sizeof(DES_ks)) continue;
+      ASSERT_EQ(memory[i], 0x5C) << "byte " << i << " outside the record was written";
     }
   }
 }
@@ -168,39 +164,6 @@ TEST_F(Des, BlockCallsLeaveTheRecordAndTheSpTableUnchanged) {
   }
   EXPECT_TRUE(same_record(record, before));
   EXPECT_TRUE(std::equal(table.begin(), table.end(), des_sp_table));
-}
-
-TEST_F(Des, CopiesAndAssignmentsGiveTheSameResults) {
-  CEncrypt copy(object);
-  CEncrypt assigned;
-  assigned = object;
-  Rng rng(6);
-  for (int i = 0; i < 10; ++i) {
-    const Bytes k1 = rng.bytes(8), k2 = rng.bytes(8), k3 = rng.bytes(8), plain = rng.bytes(8);
-    std::vector<Bytes> results;
-    for (CEncrypt* o : {&object, &copy, &assigned}) {
-      IEncrypt& c = *o;
-      DES_ks a, b, d;
-      c.DES_set_key(k1.data(), &a);
-      c.DES_set_key(k2.data(), &b);
-      c.DES_set_key(k3.data(), &d);
-      Block block = block_le(plain);
-      c.DES_encrypt1(block.bytes(), &a, 1);
-      Bytes r = bytes_le(block);
-      c.DES_encrypt1(block.bytes(), &a, 0);
-      c.DES_encrypt3(block.bytes(), &a, &b, &d);
-      Bytes r3 = bytes_le(block);
-      c.DES_decrypt3(block.bytes(), &a, &b, &d);
-      r.insert(r.end(), r3.begin(), r3.end());
-      Bytes back = bytes_le(block);
-      r.insert(r.end(), back.begin(), back.end());
-      r.insert(r.end(), reinterpret_cast<unsigned char*>(&a),
-               reinterpret_cast<unsigned char*>(&a) + sizeof a);
-      results.push_back(r);
-    }
-    EXPECT_EQ(results[1], results[0]);
-    EXPECT_EQ(results[2], results[0]);
-  }
 }
 
 }  // namespace

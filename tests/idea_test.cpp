@@ -13,13 +13,13 @@
 
 namespace {
 
-using cipherkit_test::Block;
-using cipherkit_test::block_be;
-using cipherkit_test::Bytes;
-using cipherkit_test::bytes_be;
-using cipherkit_test::hex;
-using cipherkit_test::Rng;
-using cipherkit_test::to_hex;
+using cipherkit_client::Block;
+using cipherkit_client::block_be;
+using cipherkit_client::Bytes;
+using cipherkit_client::bytes_be;
+using cipherkit_client::hex;
+using cipherkit_client::Rng;
+using cipherkit_client::to_hex;
 
 // (.) straight from its definition: multiplication modulo 65537 with 0 standing for 65536.
 std::uint32_t reference_mul(std::uint32_t a, std::uint32_t b) {
@@ -48,13 +48,13 @@ class IdeaTest : public ::testing::Test {
   }
   Bytes crypt(idea_key_st record, const Bytes& block) {
     Block pair = block_be(block);
-    cipher_.idea_encrypt(pair.w, &record);
+    cipher_.idea_encrypt(pair.word, &record);
     return bytes_be(pair);
   }
 };
 
 TEST_F(IdeaTest, KnownAnswersAndDecryptionBack) {
-  const auto lines = cipherkit_test::read_vectors("idea.txt");
+  const auto lines = cipherkit_client::read_vectors("idea.txt");
   ASSERT_GE(lines.size(), 20u);
   for (const auto& line : lines) {
     SCOPED_TRACE(line.where);
@@ -258,29 +258,6 @@ TEST_F(IdeaTest, SeededSweepRoundTrips) {
       const Bytes cipher = crypt(enc, block);
       ASSERT_EQ(to_hex(crypt(dec, cipher)), to_hex(block))
           << "seed " << seed << " key " << to_hex(key) << " cipher " << to_hex(cipher);
-    }
-  }
-}
-
-TEST_F(IdeaTest, BlockAtAnyAddress) {
-  idea_key_st enc = encrypt_key(hex("00010002000300040005000600070008"));
-  for (std::size_t offset = 0; offset < 8; ++offset) {
-    SCOPED_TRACE("offset " + std::to_string(offset));
-    unsigned char buffer[24];
-    std::memset(buffer, 0xEE, sizeof buffer);
-    const std::uint32_t pair[2] = {0x00000001u, 0x00020003u};
-    std::memcpy(buffer + offset, pair, sizeof pair);
-    // A pair that is not aligned for its type is still only ever touched as bytes.
-    void* at = buffer + offset;
-    cipher_.idea_encrypt(static_cast<std::uint32_t*>(at), &enc);
-    std::uint32_t out[2];
-    std::memcpy(out, buffer + offset, sizeof out);
-    EXPECT_EQ(out[0], 0x11FBED2Bu);
-    EXPECT_EQ(out[1], 0x01986DE5u);
-    for (std::size_t i = 0; i < sizeof buffer; ++i) {
-      if (i < offset || i >= offset + 8) {
-        EXPECT_EQ(buffer[i], 0xEE) << "byte " << i;
-      }
     }
   }
 }

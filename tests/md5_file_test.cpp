@@ -13,7 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using cipherkit_test::Bytes;
+using cipherkit_client::Bytes;
 
 class Md5File : public ::testing::Test {
  protected:
@@ -61,7 +61,7 @@ const std::string kUntouched(40, '\xAA');
 
 // Sizes around the 4096-byte read chunk and the 64-byte block.
 TEST_F(Md5File, SameDigestAsFromData) {
-  cipherkit_test::Rng rng(4096);
+  cipherkit_client::Rng rng(4096);
   for (std::size_t size : {0, 1, 55, 56, 64, 65, 4095, 4096, 4097, 8191, 8192, 12289}) {
     SCOPED_TRACE("size " + std::to_string(size));
     const Bytes content = rng.bytes(size);

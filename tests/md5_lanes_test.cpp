@@ -20,8 +20,8 @@ void PrintTo(Md5LanesPath path, std::ostream* out) { *out << md5_lanes_path_name
 
 namespace {
 
-using cipherkit_test::Bytes;
-using cipherkit_test::Rng;
+using cipherkit_client::Bytes;
+using cipherkit_client::Rng;
 
 using Digest = std::vector<unsigned char>;
 

@@ -12,58 +12,25 @@
 #include <string>
 #include <vector>
 
+#include "client/ciphers.h"
 #include "support/test_support.h"
 
-namespace cipherkit_test {
+namespace cipherkit_client {
 
-// A cipher by name, keyed through the exported key operations (3des: k1 k2 k3 as 24 bytes).
-struct NamedCipher {
-  const char* name;
-  std::size_t key_size;
-  std::unique_ptr<cipherkit::BlockCipher> (*make)(IEncrypt& object, const unsigned char* key);
-};
-
-inline const std::vector<NamedCipher>& named_ciphers() {
-  using cipherkit::BlockCipher;
-  static const std::vector<NamedCipher> ciphers = {
-      {"des", 8,
-       [](IEncrypt& e, const unsigned char* k) -> std::unique_ptr<BlockCipher> {
-         return std::make_unique<cipherkit::Des>(e, k);
-       }},
-      {"3des", 24,
-       [](IEncrypt& e, const unsigned char* k) -> std::unique_ptr<BlockCipher> {
-         return std::make_unique<cipherkit::TripleDes>(e, k, k + 8, k + 16);
-       }},
-      {"rc5", 16,
-       [](IEncrypt& e, const unsigned char* k) -> std::unique_ptr<BlockCipher> {
-         return std::make_unique<cipherkit::Rc5>(e, k);
-       }},
-      {"idea", 16,
-       [](IEncrypt& e, const unsigned char* k) -> std::unique_ptr<BlockCipher> {
-         return std::make_unique<cipherkit::Idea>(e, k);
-       }},
-      {"cast", 8,
-       [](IEncrypt& e, const unsigned char* k) -> std::unique_ptr<BlockCipher> {
-         return std::make_unique<cipherkit::Cast128>(e, k);
-       }},
-  };
-  return ciphers;
-}
-
-// Fails the test (and returns null) for an unknown name or a key of the wrong size.
-inline std::unique_ptr<cipherkit::BlockCipher> make_cipher(IEncrypt& object,
-                                                           const std::string& name,
-                                                           const Bytes& key) {
-  for (const NamedCipher& c : named_ciphers()) {
-    if (name != c.name) continue;
-    if (key.size() != c.key_size) {
-      ADD_FAILURE() << name << " takes " << c.key_size << " key bytes, not " << key.size();
-      return nullptr;
-    }
-    return c.make(object, key.data());
+// A cipher description by name or alias, keyed through the exported key operations with a key
+// of one of the sizes IEncrypt takes (3des: K1 K2 K3 as 24 bytes). Fails the test (and returns
+// null) for an unknown name or a key of another size.
+inline KeyedCipher make_cipher(IEncrypt& object, const std::string& name, const Bytes& key) {
+  const CipherDescription* cipher = find_cipher(name);
+  if (cipher == nullptr) {
+    ADD_FAILURE() << "no cipher named " << name;
+    return nullptr;
   }
-  ADD_FAILURE() << "no cipher named " << name;
-  return nullptr;
+  if (!cipher->key_sizes.contains(key.size())) {
+    ADD_FAILURE() << name << " takes no key of " << key.size() << " bytes";
+    return nullptr;
+  }
+  return cipher->make(object, key.data(), key.size());
 }
 
 struct NamedMode {
@@ -154,6 +121,6 @@ inline Crypted crypt_at_once(const cipherkit::BlockCipher& cipher, const NamedMo
   return {r.status, out};
 }
 
-}  // namespace cipherkit_test
+}  // namespace cipherkit_client
 
 #endif  // CIPHERKIT_TESTS_MODES_SUPPORT_H

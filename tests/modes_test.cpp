@@ -17,17 +17,17 @@ using cipherkit::Mode;
 using cipherkit::ModeCipher;
 using cipherkit::Padding;
 using cipherkit::Status;
-using cipherkit_test::Bytes;
-using cipherkit_test::crypt_at_once;
-using cipherkit_test::crypt_in_pieces;
-using cipherkit_test::Crypted;
-using cipherkit_test::hex;
-using cipherkit_test::iv_for;
-using cipherkit_test::make_cipher;
-using cipherkit_test::mode_named;
-using cipherkit_test::NamedMode;
-using cipherkit_test::Rng;
-using cipherkit_test::to_hex;
+using cipherkit_client::Bytes;
+using cipherkit_client::crypt_at_once;
+using cipherkit_client::crypt_in_pieces;
+using cipherkit_client::Crypted;
+using cipherkit_client::hex;
+using cipherkit_client::iv_for;
+using cipherkit_client::make_cipher;
+using cipherkit_client::mode_named;
+using cipherkit_client::NamedMode;
+using cipherkit_client::Rng;
+using cipherkit_client::to_hex;
 
 constexpr Direction kDirections[] = {Direction::encrypt, Direction::decrypt};
 const Bytes kIv = hex("1234567890ABCDEF");
@@ -64,7 +64,7 @@ void expect_every_feeding(const cipherkit::BlockCipher& cipher, const NamedMode&
 
 TEST(ModesKnownAnswers, EveryRowBothWaysEveryFeeding) {
   CEncrypt object;
-  const auto rows = cipherkit_test::read_vectors("modes.txt");
+  const auto rows = cipherkit_client::read_vectors("modes.txt");
   ASSERT_GE(rows.size(), 25u);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.where);
@@ -85,12 +85,13 @@ TEST(ModesKnownAnswers, EveryRowBothWaysEveryFeeding) {
 TEST(ModesLongMessages, EveryFeedingAgreesAndRoundTrips) {
   CEncrypt object;
   Rng rng(0x3D0DE5);
-  for (const auto& named : cipherkit_test::named_ciphers()) {
-    const auto cipher = named.make(object, rng.bytes(named.key_size).data());
-    for (const NamedMode& mode : cipherkit_test::named_modes()) {
+  for (const cipherkit_client::CipherDescription& named : cipherkit_client::kCiphers) {
+    const Bytes key = rng.bytes(named.default_key_size);
+    const auto cipher = named.make(object, key.data(), key.size());
+    for (const NamedMode& mode : cipherkit_client::named_modes()) {
       SCOPED_TRACE(std::string(named.name) + " " + mode.name);
       const Bytes plain =
-          rng.bytes(8 * 129 * 3 + (cipherkit_test::whole_blocks_only(mode) ? 0 : 5));
+          rng.bytes(8 * 129 * 3 + (cipherkit_client::whole_blocks_only(mode) ? 0 : 5));
       const Bytes iv = iv_for(mode, kIv);
       const Crypted encrypted = crypt_at_once(*cipher, mode, Direction::encrypt, iv, plain);
       ASSERT_EQ(encrypted.status, Status::ok);
@@ -299,7 +300,7 @@ TEST(ModesErrors, UseAfterFinish) {
   CEncrypt object;
   const cipherkit::TripleDes tdes(object, hex("0123456789ABCDEF").data(),
                                   hex("23456789ABCDEF01").data(), hex("456789ABCDEF0123").data());
-  for (const auto& mode : cipherkit_test::named_modes()) {
+  for (const auto& mode : cipherkit_client::named_modes()) {
     for (const std::size_t size : {std::size_t{16}, std::size_t{5}}) {
       SCOPED_TRACE(std::string(mode.name) + " after " + std::to_string(size) + " bytes");
       ModeCipher stream(tdes, mode.mode, Direction::decrypt, mode.padding, kIv.data(),
@@ -326,8 +327,8 @@ TEST(ModesErrors, OutputTooSmallConsumesNothing) {
   CEncrypt object;
   const cipherkit::Des des(object, hex("0123456789ABCDEF").data());
   Rng rng(0x5E11);
-  for (const auto& mode : cipherkit_test::named_modes()) {
-    const Bytes plain = rng.bytes(cipherkit_test::whole_blocks_only(mode) ? 40 : 45);
+  for (const auto& mode : cipherkit_client::named_modes()) {
+    const Bytes plain = rng.bytes(cipherkit_client::whole_blocks_only(mode) ? 40 : 45);
     const Bytes iv = iv_for(mode, kIv);
     const Crypted encrypted = crypt_at_once(des, mode, Direction::encrypt, iv, plain);
     for (const Direction direction : kDirections) {

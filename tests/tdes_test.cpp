@@ -1,19 +1,14 @@
-// Triple DES (EDE) through IEncrypt: the NIST SP 800-67 example and the keying options, its
-// equality with three single-DES calls, and its memory behaviour.
+// Triple DES (EDE) through IEncrypt: the NIST SP 800-67 example and the keying options, and its
+// equality with three single-DES calls. Its memory behaviour is in the cipher contract test.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
-#include <vector>
-
 #include "cipherkit.h"
-#include "des/des.h"
 #include "support/des_fixture.h"
 #include "support/test_support.h"
 
 namespace {
 
-using namespace cipherkit_test;
+using namespace cipherkit_client;
 
 class Tdes : public DesFixture {
  protected:
@@ -43,7 +38,7 @@ class Tdes : public DesFixture {
 
 // The published three-key example, and the two-key, one-key and mixed forms, block by block.
 TEST_F(Tdes, KnownAnswersOfSp80067AndTheKeyingOptions) {
-  const auto rows = cipherkit_test::read_vectors("tdes_sp800_67.txt");
+  const auto rows = cipherkit_client::read_vectors("tdes_sp800_67.txt");
   ASSERT_EQ(rows.size(), 15u);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.where);
@@ -83,37 +78,6 @@ TEST_F(Tdes, OneRecordInAllThreePlacesIsSingleDes) {
     cipher.DES_encrypt1(single.bytes(), &k, 0);
     EXPECT_EQ(ede(plain, &k, &k, &k, false), bytes_le(single));
   }
-}
-
-TEST_F(Tdes, BlocksAtAnyAddressAndRecordsUnchanged) {
-  Rng rng(9);
-  DES_ks k1 = schedule(rng.bytes(8)), k2 = schedule(rng.bytes(8));
-  const DES_ks k1_before = k1, k2_before = k2;
-  const std::vector<std::uint32_t> table(des_sp_table, des_sp_table + 512);
-  const Bytes plain = rng.bytes(8);
-  const Bytes expected = ede(plain, &k1, &k2, &k1, true);
-  for (std::size_t offset = 0; offset < 8; ++offset) {
-    SCOPED_TRACE(offset);
-    std::vector<unsigned char> memory(8 + offset + 8 + 8, 0xC3);
-    unsigned char* block = memory.data() + 8 + offset;
-    const Block words = block_le(plain);
-    std::memcpy(block, &words, 8);
-    cipher.DES_encrypt3(block, &k1, &k2, &k1);
-    Block out;
-    std::memcpy(&out, block, 8);
-    EXPECT_EQ(bytes_le(out), expected);
-    cipher.DES_decrypt3(block, &k1, &k2, &k1);
-    std::memcpy(&out, block, 8);
-    EXPECT_EQ(bytes_le(out), plain);
-    for (std::size_t i = 0; i < memory.size(); ++i) {
-      if (memory.data() + i >= block && memory.data() + i < block + 8) continue;
-      ASSERT_EQ(memory[i], 0xC3) << "byte " << i << " outside the block was written";
-    }
-  }
-  // One record in two places, and another in the third: only read.
-  EXPECT_EQ(std::memcmp(&k1, &k1_before, sizeof k1), 0);
-  EXPECT_EQ(std::memcmp(&k2, &k2_before, sizeof k2), 0);
-  EXPECT_TRUE(std::equal(table.begin(), table.end(), des_sp_table));
 }
 
 }  // namespace

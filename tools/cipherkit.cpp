@@ -6,66 +6,52 @@
 #include <vector>
 
 #include "cli.h"
+#include "client/ciphers.h"
 
 namespace cipherkit_cli {
 
 const char* const kVersion = CIPHERKIT_VERSION;
 
-const char* const kMainHelp =
-    "Usage: cipherkit COMMAND [ARGUMENT...]\n"
-    "Check, use and measure the cipherkit library.\n"
-    "\n"
-    "Commands:\n"
-    "  md5 [FILE...]                  print or check MD5 (RFC 1321) digests, like md5sum\n"
-    "  encrypt CIPHER KEY BLOCK...    encrypt 8-byte blocks with des, 3des, rc5, idea or cast\n"
-    "  decrypt CIPHER KEY BLOCK...    decrypt 8-byte blocks\n"
-    "  selftest                       run the published known-answer tests\n"
-    "  speed [ALGORITHM...]           measure each operation's speed on this machine\n"
-    "  help [COMMAND]                 show this help, or a command's help\n"
-    "\n"
-    "Options:\n"
-    "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n"
-    "\n"
-    "'cipherkit COMMAND --help' describes each command. Exit status: 0 on success, 1 when a\n"
-    "check fails or a file cannot be read, 2 for a bad command line.\n";
-
-const char* const kSelftestHelp =
-    "Usage: cipherkit selftest [--full] [--vectors DIR]\n"
-    "Run the published known answers against the library and print, per algorithm, how many\n"
-    "vectors ran and passed:\n"
-    "  des    NIST SP 800-17 tables 1 to 4 (variable plaintext, inverse permutation,\n"
-    "         variable key, permutation operation, substitution table)\n"
-    "  3des   the three-key example of NIST SP 800-67\n"
-    "  rc5    the five RC5-32/12/16 examples of Rivest's RC5 paper\n"
-    "  idea   the example encryption of Lai and Massey\n"
-    "  cast   RFC 2144 appendix B.1 (128-, 80- and 40-bit keys) and the B.2 maintenance test\n"
-    "         (its 1- and 1000-iteration checkpoints; all 1,000,000 iterations with --full)\n"
-    "  md5    the RFC 1321 test suite\n"
-    "Every cipher vector is also decrypted back. Exit status 0 only when every vector passes;\n"
-    "each failure is reported on standard error.\n"
-    "\n"
-    "Options:\n"
-    "  --full          also run the long maintenance tests\n"
-    "  --vectors DIR   read the vectors from the known-answer files in DIR (the project's\n"
-    "                  tests/vectors) instead of the copy built into the tool\n"
-    "  --help          show this help and exit\n";
+std::string main_help() {
+  return "Usage: cipherkit COMMAND [ARGUMENT...]\n"
+         "Check, use and measure the cipherkit library.\n"
+         "\n"
+         "Commands:\n"
+         "  md5 [FILE...]                  print or check MD5 (RFC 1321) digests, like md5sum\n"
+         "  encrypt CIPHER KEY BLOCK...    encrypt 8-byte blocks with " +
+         cipherkit_client::cipher_names(" or ") +
+         "\n"
+         "  decrypt CIPHER KEY BLOCK...    decrypt 8-byte blocks\n"
+         "  selftest                       run the published known-answer tests\n"
+         "  speed [ALGORITHM...]           measure each operation's speed on this machine\n"
+         "  help [COMMAND]                 show this help, or a command's help\n"
+         "\n"
+         "Options:\n"
+         "  --help       show this help and exit\n"
+         "  --version    show the version and exit\n"
+         "\n"
+         "'cipherkit COMMAND --help' describes each command. Exit status: 0 on success, 1 when a\n"
+         "check fails or a file cannot be read, 2 for a bad command line.\n";
+}
 
 namespace {
 
 struct Command {
   const char* name;
-  const char* help;
+  std::string (*help)();
 };
 
 const Command kCommands[] = {
-    {"md5", kMd5Help},           {"encrypt", kEncryptHelp}, {"decrypt", kDecryptHelp},
-    {"selftest", kSelftestHelp}, {"speed", kSpeedHelp},
+    {"md5", [] { return std::string(kMd5Help); }},
+    {"encrypt", [] { return cipher_help(true); }},
+    {"decrypt", [] { return cipher_help(false); }},
+    {"selftest", selftest_help},
+    {"speed", speed_help},
 };
 
-const char* command_help(const std::string& name) {
+const Command* find_command(const std::string& name) {
   for (const Command& command : kCommands) {
-    if (name == command.name) return command.help;
+    if (name == command.name) return &command;
   }
   return nullptr;
 }
@@ -79,12 +65,12 @@ int run(const std::vector<std::string>& args) {
   }
   const std::string& command = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (command == "--help" || command == "-h") return print_text(kMainHelp);
+  if (command == "--help" || command == "-h") return print_text(main_help());
   if (command == "--version") return print_version();
   if (command == "help") {
-    if (rest.empty()) return print_text(kMainHelp);
+    if (rest.empty()) return print_text(main_help());
     if (rest.size() > 1) throw UsageError("help: expected at most one command name");
-    if (const char* help = command_help(rest[0])) return print_text(help);
+    if (const Command* known = find_command(rest[0])) return print_text(known->help());
     throw UsageError("help: unknown command '" + rest[0] + "'; expected one of " + kCommandList);
   }
   if (command == "md5") return md5_command(rest);

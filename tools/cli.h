@@ -1,4 +1,6 @@
-// The cipherkit command-line tool: helpers shared by the subcommands.
+// The cipherkit command-line tool: what the subcommands share (errors, exit statuses, help and
+// version output; option parsing and quoting of names through options.h and shell_quote.h) and
+// the subcommands themselves.
 // SPDX-License-Identifier: MIT
 #ifndef CIPHERKIT_TOOLS_CLI_H
 #define CIPHERKIT_TOOLS_CLI_H
@@ -35,27 +37,6 @@ class Failure : public std::runtime_error {
 // two streams stay in order on a terminal.
 void print_error(const std::string& message);
 
-// Hex text to bytes. what names the value in messages ("des key", "block 2"); expected lists
-// the accepted byte counts. Throws UsageError on a non-hex character or a wrong length, e.g.
-// "des key must be 16 hex digits (8 bytes), got 15".
-std::vector<unsigned char> parse_hex(const std::string& what, const std::string& text,
-                                     const std::vector<std::size_t>& expected);
-// "16 hex digits (8 bytes)" or "32 or 48 hex digits (16 or 24 bytes)".
-std::string describe_hex_lengths(const std::vector<std::size_t>& expected);
-// Upper-case hex of the bytes.
-std::string to_hex_upper(const unsigned char* bytes, std::size_t count);
-
-// A block pair: one 64-bit block as two 32-bit words in host byte order, word 0 first, as the
-// library's block operations take it. The words are built numerically from the standard's eight
-// bytes, so the mapping holds on any host: least significant byte first for DES, triple DES and
-// RC5 (big_endian_words false), most significant byte first for IDEA and CAST-128 (true).
-struct BlockPair {
-  std::uint32_t word[2];
-  unsigned char* bytes() { return reinterpret_cast<unsigned char*>(word); }
-};
-BlockPair to_block_pair(const unsigned char standard_bytes[8], bool big_endian_words);
-void from_block_pair(const BlockPair& pair, bool big_endian_words, unsigned char standard_bytes[8]);
-
 // The project version, e.g. "1.0.0".
 extern const char* const kVersion;
 
@@ -65,16 +46,20 @@ int cipher_command(bool encrypt, const std::vector<std::string>& args);
 int selftest_command(const std::vector<std::string>& args);
 int speed_command(const std::vector<std::string>& args);
 
-// Help texts, printed by "--help" and "cipherkit help COMMAND".
-extern const char* const kMainHelp;
+// Help texts, printed by "--help" and "cipherkit help COMMAND". The ones that list the ciphers
+// are made from the cipher descriptions.
+std::string main_help();
 extern const char* const kMd5Help;
-extern const char* const kEncryptHelp;
-extern const char* const kDecryptHelp;
-extern const char* const kSelftestHelp;
-extern const char* const kSpeedHelp;
+std::string cipher_help(bool encrypt);
+std::string selftest_help();
+std::string speed_help();
+// One entry of a list in a help text: "  des    text", a "\n" in text continuing the entry on an
+// indented line.
+std::string help_entry(const std::string& name, const std::string& text);
 
 // Prints text to standard output; returns kExitOk.
 int print_text(const char* text);
+int print_text(const std::string& text);
 // Prints "cipherkit VERSION"; returns kExitOk.
 int print_version();
 

@@ -1,5 +1,5 @@
-// cipherkit speed: times the operations of the shared table (ops.h), which the benchmarks
-// time as well, and prints one row per operation.
+// cipherkit speed: times the operations of the shared table (client/measure.h), which the
+// benchmarks time as well, and prints one row per operation.
 // SPDX-License-Identifier: MIT
 #include <chrono>
 #include <cstdint>
@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "cli.h"
-#include "ops.h"
+#include "client/ciphers.h"
+#include "client/measure.h"
 
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
 #ifdef _MSC_VER
@@ -33,24 +34,28 @@
 
 namespace cipherkit_cli {
 
-const char* const kSpeedHelp =
-    "Usage: cipherkit speed [ALGORITHM...] [--seconds S]\n"
-    "Measure the library's operations on this machine: block operations in MB/s (10^6 bytes\n"
-    "per second) and cycles per byte, key schedules in keys per second and nanoseconds per key,\n"
-    "MD5 at several message sizes. ALGORITHM is des, 3des, rc5, idea, cast or md5; with none,\n"
-    "all are measured. These are the same operations as the benchmarks in bench/.\n"
-    "\n"
-    "Each operation is run repeatedly for S seconds (default 0.25); the best run counts.\n"
-    "Cycles are time-stamp-counter cycles where the processor has one. Progress is shown on\n"
-    "standard error.\n"
-    "\n"
-    "Options:\n"
-    "  --seconds S   time to spend on each operation, 0.001 to 60 (default 0.25)\n"
-    "  --help        show this help and exit\n";
+std::string speed_help() {
+  return "Usage: cipherkit speed [ALGORITHM...] [--seconds S]\n"
+         "Measure the library's operations on this machine: block operations in MB/s (10^6 "
+         "bytes\n"
+         "per second) and cycles per byte, key schedules in keys per second and nanoseconds per "
+         "key,\n"
+         "MD5 at several message sizes. ALGORITHM is " +
+         cipherkit_client::cipher_names() +
+         " or md5; with none,\n"
+         "all are measured. These are the same operations as the benchmarks in bench/.\n"
+         "\n"
+         "Each operation is run repeatedly for S seconds (default 0.25); the best run counts.\n"
+         "Cycles are time-stamp-counter cycles where the processor has one. Progress is shown "
+         "on\n"
+         "standard error.\n"
+         "\n"
+         "Options:\n"
+         "  --seconds S   time to spend on each operation, 0.001 to 60 (default 0.25)\n"
+         "  --help        show this help and exit\n";
+}
 
 namespace {
-
-const char* const kAlgorithms[] = {"des", "3des", "rc5", "idea", "cast", "md5"};
 
 std::uint64_t cycle_counter() {
 #ifdef CIPHERKIT_HAVE_TSC
@@ -68,7 +73,7 @@ struct Sample {
 volatile std::uint64_t g_sink;
 
 // Times one run of `calls` calls.
-Sample time_calls(const cipherkit_ops::Operation& op, std::size_t calls) {
+Sample time_calls(const cipherkit_client::Operation& op, std::size_t calls) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   const std::uint64_t c0 = cycle_counter();
@@ -81,7 +86,7 @@ Sample time_calls(const cipherkit_ops::Operation& op, std::size_t calls) {
 
 // Best time per call: runs of a calibrated size, repeated until the budget is spent (and at
 // least three times).
-Sample measure(const cipherkit_ops::Operation& op, double budget) {
+Sample measure(const cipherkit_client::Operation& op, double budget) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                         std::chrono::duration<double>(budget));
@@ -126,7 +131,7 @@ int speed_command(const std::vector<std::string>& args) {
       parse_args("speed", args, {{"help", 'h', false, kHelp}, {"seconds", 's', true, kSeconds}});
   double seconds = 0.25;
   for (const ParsedOption& option : parsed.options) {
-    if (option.id == kHelp) return print_text(kSpeedHelp);
+    if (option.id == kHelp) return print_text(speed_help());
     char* end = nullptr;
     seconds = std::strtod(option.value.c_str(), &end);
     if (option.value.empty() || *end != '\0' || !(seconds >= 0.001 && seconds <= 60)) {
@@ -134,20 +139,20 @@ int speed_command(const std::vector<std::string>& args) {
                        " must be a number of seconds from 0.001 to 60, got '" + option.value + "'");
     }
   }
+  // Ciphers by their names or aliases, and md5.
   std::vector<std::string> wanted;
   for (const std::string& name : parsed.operands) {
-    bool known = false;
-    for (const char* algorithm : kAlgorithms) known = known || name == algorithm;
-    if (!known) {
-      throw UsageError("speed: unknown algorithm '" + name +
-                       "'; expected des, 3des, rc5, idea, cast or md5");
+    const cipherkit_client::CipherDescription* cipher = cipherkit_client::find_cipher(name);
+    if (cipher == nullptr && name != "md5") {
+      throw UsageError("speed: unknown algorithm '" + name + "'; expected " +
+                       cipherkit_client::cipher_names() + " or md5");
     }
-    wanted.push_back(name);
+    wanted.push_back(cipher != nullptr ? cipher->name : name);
   }
 
   std::vector<std::size_t> selected;
-  for (std::size_t i = 0; i < cipherkit_ops::operation_count(); ++i) {
-    const cipherkit_ops::Operation& op = cipherkit_ops::operation(i);
+  for (std::size_t i = 0; i < cipherkit_client::operation_count(); ++i) {
+    const cipherkit_client::Operation& op = cipherkit_client::operation(i);
     bool take = wanted.empty();
     for (const std::string& name : wanted) take = take || name == op.algorithm;
     if (take && op.run != nullptr) selected.push_back(i);
@@ -164,14 +169,14 @@ int speed_command(const std::vector<std::string>& args) {
   std::printf("%-40s %10s %10s %12s %10s\n", "operation", "MB/s", "cycles/B", "keys/s", "ns/key");
   std::fflush(stdout);
   for (std::size_t n = 0; n < selected.size(); ++n) {
-    const cipherkit_ops::Operation& op = cipherkit_ops::operation(selected[n]);
+    const cipherkit_client::Operation& op = cipherkit_client::operation(selected[n]);
     std::fprintf(stderr, "%s[%lu/%lu] %s ...%s", progress_on_tty ? "\r\033[K" : "",
                  static_cast<unsigned long>(n + 1), static_cast<unsigned long>(selected.size()),
-                 op.name, progress_on_tty ? "" : "\n");
+                 op.name.c_str(), progress_on_tty ? "" : "\n");
     std::fflush(stderr);
     const Sample sample = measure(op, seconds);
     std::string mbps = "-", cpb = "-", keys = "-", ns = "-";
-    if (op.kind == cipherkit_ops::Kind::kKeySchedule || op.bytes == 0) {
+    if (op.kind == cipherkit_client::Kind::kKeySchedule || op.bytes == 0) {
       keys = with_unit(1 / sample.seconds);
       ns = format("%.1f", sample.seconds * 1e9);
     } else {
@@ -180,8 +185,8 @@ int speed_command(const std::vector<std::string>& args) {
       if (have_cycles) cpb = format("%.2f", sample.cycles / bytes);
     }
     if (progress_on_tty) std::fputs("\r\033[K", stderr);
-    std::printf("%-40s %10s %10s %12s %10s\n", op.name, mbps.c_str(), cpb.c_str(), keys.c_str(),
-                ns.c_str());
+    std::printf("%-40s %10s %10s %12s %10s\n", op.name.c_str(), mbps.c_str(), cpb.c_str(),
+                keys.c_str(), ns.c_str());
     std::fflush(stdout);
   }
   if (selected.empty()) std::printf("(no operations to measure)\n");

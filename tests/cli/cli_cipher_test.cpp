@@ -95,12 +95,7 @@ TEST(CliCipher, PublishedVectorsEncryptAndDecrypt) {
 
 // Bad input: exit status 2, nothing on standard output, one line on standard error that says
 // what was wrong and what was expected.
-struct BadInput {
-  std::vector<std::string> args;
-  const char* message;  // the whole message, after "cipherkit: "
-};
-
-const BadInput kBadInputs[] = {
+const UsageCase kBadInputs[] = {
     {{"encrypt"},
      "encrypt: missing CIPHER; expected one of des, 3des, rc5, idea, cast (usage: cipherkit "
      "encrypt CIPHER KEY BLOCK...)"},
@@ -141,15 +136,7 @@ const BadInput kBadInputs[] = {
 };
 
 TEST(CliCipher, BadInputIsRejectedWithOneLine) {
-  for (const BadInput& bad : kBadInputs) {
-    std::string trace;
-    for (const std::string& arg : bad.args) trace += " [" + arg + "]";
-    SCOPED_TRACE(trace);
-    const Result r = run_tool(bad.args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("cipherkit: ") + bad.message + "\n");
-  }
+  for (const UsageCase& bad : kBadInputs) expect_usage_error(bad);
 }
 
 }  // namespace

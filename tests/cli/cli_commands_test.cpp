@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli_support.h"
+#include "client/measure.h"
 #include "gtest/gtest.h"
-#include "ops.h"
 
 namespace cipherkit_cli_test {
 namespace {
@@ -34,11 +34,6 @@ TEST(CliHelp, EveryCommandHasHelpAndTheToolHasAVersion) {
   EXPECT_EQ(run_tool({"--version"}).out, version);
   EXPECT_EQ(run_tool({"md5", "--version"}).out, version);
 }
-
-struct UsageCase {
-  std::vector<std::string> args;
-  const char* message;  // after "cipherkit: "
-};
 
 const UsageCase kUsageErrors[] = {
     {{},
@@ -84,15 +79,7 @@ const UsageCase kUsageErrors[] = {
 };
 
 TEST(CliUsage, UsageErrorsExitTwoWithOneLine) {
-  for (const UsageCase& usage : kUsageErrors) {
-    std::string trace;
-    for (const std::string& arg : usage.args) trace += " [" + arg + "]";
-    SCOPED_TRACE(trace);
-    const Result r = run_tool(usage.args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("cipherkit: ") + usage.message + "\n");
-  }
+  for (const UsageCase& usage : kUsageErrors) expect_usage_error(usage);
 }
 
 // The rows of the selftest table: algorithm -> (vectors, passed).
@@ -187,7 +174,7 @@ TEST(CliSpeed, ShortRunPrintsOneWellFormedRowPerOperation) {
   EXPECT_EQ(out[0].compare(0, 10, "cipherkit "), 0) << out[0];
   EXPECT_TRUE(std::regex_match(out[1], std::regex("operation +MB/s +cycles/B +keys/s +ns/key")))
       << out[1];
-  const std::size_t count = cipherkit_ops::operation_count();
+  const std::size_t count = cipherkit_client::operation_count();
   if (count == 0) {
     EXPECT_EQ(out[2], "(no operations to measure)");
     return;
@@ -197,7 +184,7 @@ TEST(CliSpeed, ShortRunPrintsOneWellFormedRowPerOperation) {
   const std::regex cycles("[0-9]+\\.[0-9]+|-");
   const std::regex keys("[0-9]+(\\.[0-9]+)?[kMG]?");
   for (std::size_t i = 0; i < count; ++i) {
-    const cipherkit_ops::Operation& op = cipherkit_ops::operation(i);
+    const cipherkit_client::Operation& op = cipherkit_client::operation(i);
     const std::string& row = out[2 + i];
     SCOPED_TRACE(row);
     // The name, then MB/s, cycles/B, keys/s and ns/key; "-" where a column does not apply.
@@ -210,7 +197,7 @@ TEST(CliSpeed, ShortRunPrintsOneWellFormedRowPerOperation) {
     const std::string& cpb = fields[fields.size() - 3];
     const std::string& kps = fields[fields.size() - 2];
     const std::string& ns = fields[fields.size() - 1];
-    if (op.kind == cipherkit_ops::Kind::kKeySchedule) {
+    if (op.kind == cipherkit_client::Kind::kKeySchedule) {
       EXPECT_EQ(mbps, "-");
       EXPECT_EQ(cpb, "-");
       EXPECT_TRUE(std::regex_match(kps, keys));
@@ -225,13 +212,13 @@ TEST(CliSpeed, ShortRunPrintsOneWellFormedRowPerOperation) {
   // Progress on standard error: one "[n/count] name ..." line per operation (not a terminal).
   EXPECT_EQ(lines(r.err).size(), count);
   EXPECT_EQ(lines(r.err)[0],
-            "[1/" + std::to_string(count) + "] " + cipherkit_ops::operation(0).name + " ...");
+            "[1/" + std::to_string(count) + "] " + cipherkit_client::operation(0).name + " ...");
 }
 
 TEST(CliSpeed, AlgorithmArgumentsSelectRows) {
   std::size_t md5_rows = 0;
-  for (std::size_t i = 0; i < cipherkit_ops::operation_count(); ++i) {
-    if (std::string(cipherkit_ops::operation(i).algorithm) == "md5") ++md5_rows;
+  for (std::size_t i = 0; i < cipherkit_client::operation_count(); ++i) {
+    if (std::string(cipherkit_client::operation(i).algorithm) == "md5") ++md5_rows;
   }
   const Result r = run_tool({"speed", "md5", "-s", "0.002"});
   EXPECT_EQ(r.status, 0) << r.err;

@@ -1,6 +1,7 @@
 #include "cli_support.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -158,6 +159,16 @@ std::vector<std::string> lines(const std::string& text) {
     start = end + 1;
   }
   return result;
+}
+
+void expect_usage_error(const UsageCase& usage) {
+  std::string trace;
+  for (const std::string& arg : usage.args) trace += " [" + arg + "]";
+  SCOPED_TRACE(trace);
+  const Result r = run_tool(usage.args);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, std::string("cipherkit: ") + usage.message + "\n");
 }
 
 }  // namespace cipherkit_cli_test

@@ -47,6 +47,15 @@ class TempDir {
   std::string path_;
 };
 
+// A bad command line and the whole message it must give, after "cipherkit: ".
+struct UsageCase {
+  std::vector<std::string> args;
+  const char* message;
+};
+// Runs the case and expects exit status 2, nothing on standard output and the message as the one
+// line on standard error; a failure is traced with the arguments.
+void expect_usage_error(const UsageCase& usage);
+
 // The lines of text, split after each '\n' (the last line may lack one).
 std::vector<std::string> lines(const std::string& text);
 

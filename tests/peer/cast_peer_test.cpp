@@ -27,12 +27,12 @@
 
 namespace {
 
-using cipherkit_test::Block;
-using cipherkit_test::block_be;
-using cipherkit_test::Bytes;
-using cipherkit_test::bytes_be;
-using cipherkit_test::Rng;
-using cipherkit_test::to_hex;
+using cipherkit_client::Block;
+using cipherkit_client::block_be;
+using cipherkit_client::Bytes;
+using cipherkit_client::bytes_be;
+using cipherkit_client::Rng;
+using cipherkit_client::to_hex;
 
 constexpr int kTrials = 2000;
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace cipherkit_test;
+using namespace cipherkit_client;
 
 constexpr int kCases = 2000;
 

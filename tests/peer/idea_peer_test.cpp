@@ -22,11 +22,11 @@
 
 namespace {
 
-using cipherkit_test::block_be;
-using cipherkit_test::Bytes;
-using cipherkit_test::bytes_be;
-using cipherkit_test::Rng;
-using cipherkit_test::to_hex;
+using cipherkit_client::block_be;
+using cipherkit_client::Bytes;
+using cipherkit_client::bytes_be;
+using cipherkit_client::Rng;
+using cipherkit_client::to_hex;
 
 // Encrypts and decrypts one block with a peer: a function of key, input, output.
 using PeerCrypt = void (*)(const Bytes& key, const Bytes& in, Bytes& out);
@@ -46,14 +46,14 @@ using PeerCrypt = void (*)(const Bytes& key, const Bytes& in, Bytes& out);
     Bytes expected(8);
     peer_encrypt(key, block, expected);
     auto pair = block_be(block);
-    cipher.idea_encrypt(pair.w, &enc);
+    cipher.idea_encrypt(pair.word, &enc);
     ASSERT_EQ(to_hex(bytes_be(pair)), to_hex(expected))
         << "encrypt, seed " << seed << " key " << to_hex(key) << " block " << to_hex(block);
 
     // Decrypt a block that neither side produced.
     peer_decrypt(key, block, expected);
     pair = block_be(block);
-    cipher.idea_encrypt(pair.w, &dec);
+    cipher.idea_encrypt(pair.word, &dec);
     ASSERT_EQ(to_hex(bytes_be(pair)), to_hex(expected))
         << "decrypt, seed " << seed << " key " << to_hex(key) << " block " << to_hex(block);
   }

@@ -24,7 +24,7 @@
 
 namespace {
 
-using cipherkit_test::Bytes;
+using cipherkit_client::Bytes;
 
 // Unused when no peer that has MD5 is found.
 [[maybe_unused]] std::string lower_hex(const unsigned char* digest) {
@@ -44,7 +44,7 @@ template <typename PeerDigest>
 void compare_with(const char* name, PeerDigest peer_digest) {
   const std::uint64_t seed = 20261218;
   SCOPED_TRACE("seed " + std::to_string(seed));
-  cipherkit_test::Rng rng(seed);
+  cipherkit_client::Rng rng(seed);
   CEncrypt md5;
   for (int trial = 0; trial < 400; ++trial) {
     // Every fourth length is 64k - 1, 64k or 64k + 1 (k = 1..70).

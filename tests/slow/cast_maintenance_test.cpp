@@ -1,30 +1,33 @@
 // CAST-128: the full maintenance test of RFC 2144 Appendix B.2 (one million iterations).
-#include "support/cast_maintenance.h"
+#include "client/cast_maintenance.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "cast/cast.h"
+#include "cipherkit.h"
 #include "support/test_support.h"
 
 namespace {
 
-using namespace cipherkit_test;
+using namespace cipherkit_client;
 
 TEST(CastVectors, MaintenanceMillionIterations) {
   int rows = 0;
-  for (const auto& line : cipherkit_test::read_vectors("cast128_rfc2144.txt")) {
+  for (const auto& line : cipherkit_client::read_vectors("cast128_rfc2144.txt")) {
     if (line.fields[0] != "maintenance" || std::stol(line.fields[1]) != 1000000) continue;
     SCOPED_TRACE(line.where);
     ASSERT_EQ(line.fields.size(), 6u);
-    MaintenancePair a(hex(line.fields[2])), b(hex(line.fields[3]));
-    maintenance_forward(a, b, 1000000);
-    EXPECT_EQ(to_hex(a.bytes()), to_hex(hex(line.fields[4])));
-    EXPECT_EQ(to_hex(b.bytes()), to_hex(hex(line.fields[5])));
+    CEncrypt object;
+    Bytes a = hex(line.fields[2]), b = hex(line.fields[3]);
+    cipherkit_client::cast_maintenance_forward(object, cast_make_schedule, 1000000, a, b);
+    EXPECT_EQ(to_hex(a), line.fields[4]);
+    EXPECT_EQ(to_hex(b), line.fields[5]);
     // And back to the start with decryption.
-    maintenance_backward(a, b, 1000000);
-    EXPECT_EQ(to_hex(a.bytes()), to_hex(hex(line.fields[2])));
-    EXPECT_EQ(to_hex(b.bytes()), to_hex(hex(line.fields[3])));
+    cipherkit_client::cast_maintenance_backward(object, cast_make_schedule, 1000000, a, b);
+    EXPECT_EQ(to_hex(a), line.fields[2]);
+    EXPECT_EQ(to_hex(b), line.fields[3]);
     ++rows;
   }
   EXPECT_EQ(rows, 1);

@@ -9,7 +9,7 @@
 #include "cipherkit.h"
 #include "support/test_support.h"
 
-namespace cipherkit_test {
+namespace cipherkit_client {
 
 class DesFixture : public ::testing::Test {
  protected:
@@ -23,6 +23,6 @@ class DesFixture : public ::testing::Test {
   IEncrypt& cipher = object;
 };
 
-}  // namespace cipherkit_test
+}  // namespace cipherkit_client
 
 #endif  // CIPHERKIT_TESTS_SUPPORT_DES_FIXTURE_H

@@ -3,92 +3,56 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <utility>
 
-namespace cipherkit_test {
+#include "client/bytes.h"
+#include "client/vectors.h"
+
+namespace cipherkit_client {
 
 Bytes hex(const std::string& text) {
-  Bytes out;
-  if (text == "-") return out;
-  auto nibble = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  if (text.size() % 2 != 0) {
-    ADD_FAILURE() << "odd number of hex digits: " << text;
-    return out;
-  }
-  for (std::size_t i = 0; i < text.size(); i += 2) {
-    int hi = nibble(text[i]), lo = nibble(text[i + 1]);
-    if (hi < 0 || lo < 0) {
-      ADD_FAILURE() << "not hex: " << text;
-      return Bytes();
-    }
-    out.push_back(static_cast<unsigned char>(hi << 4 | lo));
-  }
-  return out;
+  if (text == "-") return Bytes();
+  cipherkit_client::HexParse parsed = cipherkit_client::from_hex(text);
+  if (!parsed) ADD_FAILURE() << "not an even number of hex digits: " << text;
+  return std::move(parsed.bytes);
 }
 
-std::string to_hex(const Bytes& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
-}
+namespace {
 
-Block block_le(const Bytes& b) {
+Block block_of(const Bytes& b, cipherkit::WordOrder order) {
   EXPECT_EQ(b.size(), 8u);
-  Block blk{};
-  for (int i = 0; i < 8 && i < static_cast<int>(b.size()); ++i)
-    blk.w[i / 4] |= std::uint32_t{b[i]} << (8 * (i % 4));
-  return blk;
+  Bytes eight = b;
+  eight.resize(8);
+  return cipherkit::to_block_pair(eight.data(), order);
 }
 
-Bytes bytes_le(const Block& blk) {
+Bytes bytes_of(const Block& block, cipherkit::WordOrder order) {
   Bytes out(8);
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(blk.w[i / 4] >> (8 * (i % 4)));
+  cipherkit::from_block_pair(block, order, out.data());
   return out;
 }
 
-Block block_be(const Bytes& b) {
-  EXPECT_EQ(b.size(), 8u);
-  Block blk{};
-  for (int i = 0; i < 8 && i < static_cast<int>(b.size()); ++i)
-    blk.w[i / 4] |= std::uint32_t{b[i]} << (8 * (3 - i % 4));
-  return blk;
-}
+}  // namespace
 
-Bytes bytes_be(const Block& blk) {
-  Bytes out(8);
-  for (int i = 0; i < 8; ++i)
-    out[i] = static_cast<unsigned char>(blk.w[i / 4] >> (8 * (3 - i % 4)));
-  return out;
-}
+Block block_le(const Bytes& b) { return block_of(b, cipherkit::WordOrder::little_endian); }
+Bytes bytes_le(const Block& block) { return bytes_of(block, cipherkit::WordOrder::little_endian); }
+Block block_be(const Bytes& b) { return block_of(b, cipherkit::WordOrder::big_endian); }
+Bytes bytes_be(const Block& block) { return bytes_of(block, cipherkit::WordOrder::big_endian); }
 
 std::vector<VectorLine> read_vectors(const std::string& name) {
   const char* dir = std::getenv("CIPHERKIT_TEST_VECTORS_DIR");
   std::string path = std::string(dir && *dir ? dir : CIPHERKIT_TEST_VECTORS_DIR) + "/" + name;
-  std::ifstream in(path);
   std::vector<VectorLine> lines;
-  if (!in) {
-    ADD_FAILURE() << "cannot read known answers from " << path;
+  std::string text;
+  if (const int error = cipherkit_client::read_text_file(path, text)) {
+    ADD_FAILURE() << "cannot read known answers from " << path << ": " << std::strerror(error);
     return lines;
   }
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    line = line.substr(0, line.find('#'));
-    std::istringstream words(line);
-    VectorLine v{name + ":" + std::to_string(number), {}};
-    for (std::string w; words >> w;) v.fields.push_back(w);
-    if (!v.fields.empty()) lines.push_back(std::move(v));
+  for (cipherkit_client::VectorRow& row : cipherkit_client::parse_vectors(text)) {
+    lines.push_back({name + ":" + std::to_string(row.line), std::move(row.fields)});
   }
   return lines;
 }
 
-}  // namespace cipherkit_test
+}  // namespace cipherkit_client

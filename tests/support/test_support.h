@@ -1,27 +1,26 @@
-// Test helpers: hex, block-pair mapping built numerically from the standard's bytes, and the
-// reader for the known-answer files in tests/vectors.
+// Test helpers: hex and the known-answer files through the client layer, block pairs from the
+// standard's bytes through cipherkit_block.h, and a seeded generator.
 #ifndef CIPHERKIT_TESTS_SUPPORT_TEST_SUPPORT_H
 #define CIPHERKIT_TESTS_SUPPORT_TEST_SUPPORT_H
+
+#include <cipherkit_block.h>
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace cipherkit_test {
+#include "client/bytes.h"
 
-using Bytes = std::vector<unsigned char>;
+namespace cipherkit_client {
 
 // Hex digits (either case) to bytes; "-" is the empty string. Fails the test on bad input.
+// (Bytes and to_hex, upper-case by default, are client/bytes.h's.)
 Bytes hex(const std::string& text);
-// Upper-case hex.
-std::string to_hex(const Bytes& bytes);
 
-// A block pair held as two words; bytes() is the memory the operations take.
-struct Block {
-  std::uint32_t w[2];
-  unsigned char* bytes() { return reinterpret_cast<unsigned char*>(w); }
-};
+// A block pair held as two words; bytes() is the memory the operations take. The mapping from
+// the standard's bytes is cipherkit_block.h's, built numerically, so it holds on any host.
+using Block = cipherkit::BlockPair;
 
 // DES, triple DES, RC5: word = b0 + b1*2^8 + b2*2^16 + b3*2^24 (least significant byte first).
 Block block_le(const Bytes& standard_bytes);
@@ -60,6 +59,6 @@ class Rng {
   std::uint64_t state_;
 };
 
-}  // namespace cipherkit_test
+}  // namespace cipherkit_client
 
 #endif  // CIPHERKIT_TESTS_SUPPORT_TEST_SUPPORT_H

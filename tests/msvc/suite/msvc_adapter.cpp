@@ -10,7 +10,7 @@
 #include "cipherkit.h"
 #include "msvc_dll.h"
 
-namespace cipherkit_msvc {
+namespace cipherkit_client {
 namespace {
 
 template <typename F>
@@ -60,10 +60,10 @@ const Dll& dll() {
   return loaded;
 }
 
-}  // namespace cipherkit_msvc
+}  // namespace cipherkit_client
 
-using cipherkit_msvc::call_slot;
-using cipherkit_msvc::dll;
+using cipherkit_client::call_slot;
+using cipherkit_client::dll;
 
 // The compiler sets its own virtual-table pointer before the body runs; the DLL's constructor
 // then replaces it with the DLL's and fills the routine table.

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-namespace cipherkit_msvc {
+namespace cipherkit_client {
 
 // GCC applies thiscall to a plain function pointer as asked, but under -Wpedantic notes that the
 // pointer is not to a member; the note is switched off for the declarations here and in
@@ -45,6 +45,6 @@ const Dll& dll();
 
 #pragma GCC diagnostic pop
 
-}  // namespace cipherkit_msvc
+}  // namespace cipherkit_client
 
 #endif  // CIPHERKIT_TESTS_MSVC_SUITE_MSVC_DLL_H

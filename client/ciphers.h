@@ -1,0 +1,328 @@
+// The five ciphers, each described once for every client of the library: the tool's commands, the
+// benchmarks, the fuzzers and the tests all iterate over kCiphers. A row names the cipher, the key
+// sizes it takes, how its block pair holds the standard's bytes (cipherkit_block.h), its set-key,
+// encrypt and decrypt operations through IEncrypt, and where its published known answers are.
+// Adding a cipher is adding a row.
+// SPDX-License-Identifier: MIT
+#ifndef CIPHERKIT_CLIENT_CIPHERS_H
+#define CIPHERKIT_CLIENT_CIPHERS_H
+
+#include <cipherkit.h>
+#include <cipherkit_block.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "client/bytes.h"
+#include "client/cast_maintenance.h"
+
+namespace cipherkit_client {
+
+// The key-schedule records of one keyed cipher. A description fills and reads only its own
+// member.
+union Schedule {
+  DES_ks des[3];  // DES: des[0]; triple DES: the schedules of K1, K2 and K3
+  rc5_key_st rc5;
+  idea_key_st idea[2];  // IDEA: the encryption schedule and the decryption one derived from it
+  cast_key_st cast;
+};
+
+// A keyed cipher of cipherkit_block.h, over blocks of the standard's bytes.
+using KeyedCipher = std::unique_ptr<cipherkit::BlockCipher>;
+
+// Key sizes in bytes, ascending; unused entries are 0.
+struct KeySizes {
+  std::size_t size[3];
+
+  constexpr std::size_t count() const {
+    std::size_t n = 0;
+    while (n < 3 && size[n] != 0) ++n;
+    return n;
+  }
+  constexpr bool contains(std::size_t bytes) const {
+    for (std::size_t i = 0; i < count(); ++i) {
+      if (size[i] == bytes) return true;
+    }
+    return false;
+  }
+};
+
+// The library's internal routines that make schedules for keys IEncrypt does not take (see
+// src/cast/cast.h and src/rc5/rc5.h). The descriptions only know IEncrypt: a client linked with
+// the routines hands them in (client/internal.h), so that nothing here needs them.
+struct InternalRoutines {
+  void (*cast_make_schedule)(cast_key_st* schedule, int length, const unsigned char* key);
+  void (*rc5_make_schedule)(rc5_key_st* schedule, int length, const unsigned char* key, int rounds);
+};
+
+// Keys beyond IEncrypt's fixed sizes: a schedule prepared by an internal routine, then used
+// through IEncrypt like any other (cipherkit_block.h's prepared-schedule constructors).
+struct PreparedKeys {
+  std::size_t min_size;  // the key lengths the cipher's standard allows, in bytes
+  std::size_t max_size;
+  int rounds[3];  // the round counts it allows; all 0 when the cipher has no round parameter
+  // Fills the cipher's record for the key. The routine treats sizes and round counts outside
+  // the ranges as it documents; callers that take keys from users check the ranges first.
+  void (*prepare)(const InternalRoutines& routines, const unsigned char* key, std::size_t size,
+                  int rounds, Schedule& schedule);
+  KeyedCipher (*make)(IEncrypt& library, const Schedule& schedule);
+
+  constexpr bool allows(std::size_t size, int round_count) const {
+    if (size < min_size || size > max_size) return false;
+    if (rounds[0] == 0) return round_count == 0;
+    for (int r : rounds) {
+      if (r != 0 && r == round_count) return true;
+    }
+    return false;
+  }
+};
+
+// Where a cipher's published known answers are, and how the tool describes them.
+struct KnownAnswers {
+  const char* file;     // in tests/vectors: label [rounds] key... plaintext ciphertext per line
+  const char* source;   // short, for the self-test's table
+  const char* summary;  // for the self-test's help; a "\n" starts an indented continuation
+  // The key (hex, in the file's row order) whose row the benchmarks time and check each
+  // library with: the first row with this key gives the plaintext and ciphertext.
+  const char* measured_key;
+  // A known-answer procedure of the standard beyond single blocks, for the rows labelled
+  // "maintenance": iterations, a and b at the start, a and b at the end (RFC 2144 B.2). nullptr
+  // when the cipher has none.
+  void (*maintenance)(IEncrypt& library, const InternalRoutines& routines, unsigned long iterations,
+                      Bytes& a, Bytes& b);
+};
+
+struct CipherDescription {
+  const char* name;        // as typed on the tool's command line
+  const char* aliases[2];  // other accepted names, nullptr when unused
+  const char* summary;     // for help texts; a "\n" starts an indented continuation
+  KeySizes key_sizes;      // what the IEncrypt path takes
+  std::size_t default_key_size;
+  // Triple DES's key is three DES keys K1 K2 K3, one field each in its known-answer file.
+  std::size_t key_parts;
+  int rounds;  // the rounds of the IEncrypt path when the cipher has a round parameter, else 0
+  cipherkit::WordOrder word_order;
+
+  // The record operations through IEncrypt, on a block pair in place at any address. set_key
+  // makes what encryption needs; derive_decrypt, where it is not nullptr, must follow it before
+  // decryption.
+  void (*set_key)(IEncrypt& library, const unsigned char* key, std::size_t size,
+                  Schedule& schedule);
+  void (*derive_decrypt)(IEncrypt& library, Schedule& schedule);
+  void (*encrypt)(IEncrypt& library, Schedule& schedule, unsigned char* pair);
+  void (*decrypt)(IEncrypt& library, Schedule& schedule, unsigned char* pair);
+
+  // The same cipher over blocks of the standard's bytes, for a key of one of key_sizes.
+  KeyedCipher (*make)(IEncrypt& library, const unsigned char* key, std::size_t size);
+  const PreparedKeys* prepared;  // nullptr: IEncrypt's key sizes are all there is
+  KnownAnswers known_answers;
+
+  constexpr bool has_rounds() const { return rounds != 0; }
+};
+
+// set_key and, where the cipher needs it, derive_decrypt: a schedule for both directions.
+inline void key_both_ways(const CipherDescription& cipher, IEncrypt& library,
+                          const unsigned char* key, std::size_t size, Schedule& schedule) {
+  cipher.set_key(library, key, size, schedule);
+  if (cipher.derive_decrypt != nullptr) cipher.derive_decrypt(library, schedule);
+}
+
+// IDEA takes its block pair as words; the pair may lie at any address, and the library only
+// ever touches it as bytes.
+inline std::uint32_t* idea_words(unsigned char* pair) {
+  return static_cast<std::uint32_t*>(static_cast<void*>(pair));
+}
+
+// The RC5 paper: RC5-32 with keys of 0 to 255 bytes; the library's routine runs 8, 12 or 16 rounds.
+inline constexpr PreparedKeys kRc5Prepared = {
+    0,            // key bytes, at least
+    255,          // and at most
+    {8, 12, 16},  // rounds
+    [](const InternalRoutines& r, const unsigned char* key, std::size_t size, int rounds,
+       Schedule& s) { r.rc5_make_schedule(&s.rc5, static_cast<int>(size), key, rounds); },
+    [](IEncrypt& e, const Schedule& s) -> KeyedCipher {
+      return std::make_unique<cipherkit::Rc5>(e, s.rc5);
+    },
+};
+
+// RFC 2144: keys of 40 to 128 bits; up to 80 bits run 12 rounds, longer keys 16.
+inline constexpr PreparedKeys kCastPrepared = {
+    5,          // key bytes, at least
+    16,         // and at most
+    {0, 0, 0},  // no round parameter
+    [](const InternalRoutines& r, const unsigned char* key, std::size_t size, int, Schedule& s) {
+      r.cast_make_schedule(&s.cast, static_cast<int>(size), key);
+    },
+    [](IEncrypt& e, const Schedule& s) -> KeyedCipher {
+      return std::make_unique<cipherkit::Cast128>(e, s.cast);
+    },
+};
+
+inline constexpr CipherDescription kCiphers[] = {
+    {
+        "des",
+        {nullptr, nullptr},
+        "DES (FIPS 46-3): 8-byte key (parity bits are ignored)",
+        {{8}},
+        8,  // default key size
+        1,  // key parts
+        0,  // rounds (0: no round parameter)
+        cipherkit::WordOrder::little_endian,
+        [](IEncrypt& e, const unsigned char* key, std::size_t, Schedule& s) {
+          e.DES_set_key(key, &s.des[0]);
+        },
+        nullptr,
+        [](IEncrypt& e, Schedule& s, unsigned char* b) { e.DES_encrypt1(b, &s.des[0], 1); },
+        [](IEncrypt& e, Schedule& s, unsigned char* b) { e.DES_encrypt1(b, &s.des[0], 0); },
+        [](IEncrypt& e, const unsigned char* key, std::size_t) -> KeyedCipher {
+          return std::make_unique<cipherkit::Des>(e, key);
+        },
+        nullptr,
+        {"des_sp800_17.txt", "NIST SP 800-17, tables 1-4",
+         "NIST SP 800-17 tables 1 to 4 (variable plaintext, inverse permutation,\n"
+         "variable key, permutation operation, substitution table)",
+         "7CA110454A1A6E57", nullptr},
+    },
+    {
+        // SP 800-67: C = E_K3(D_K2(E_K1(P))); a 16-byte key is keying option 2, K3 = K1.
+        "3des",
+        {"tdes", "des-ede3"},
+        "triple DES, EDE (NIST SP 800-67): 24-byte key K1 K2 K3, or 16 bytes K1 K2\n"
+        "with K3 = K1",
+        {{16, 24}},
+        24,  // default key size
+        3,   // key parts
+        0,   // rounds (0: no round parameter)
+        cipherkit::WordOrder::little_endian,
+        [](IEncrypt& e, const unsigned char* key, std::size_t size, Schedule& s) {
+          e.DES_set_key(key, &s.des[0]);
+          e.DES_set_key(key + 8, &s.des[1]);
+          e.DES_set_key(size == 24 ? key + 16 : key, &s.des[2]);
+        },
+        nullptr,
+        [](IEncrypt& e, Schedule& s, unsigned char* b) {
+          e.DES_encrypt3(b, &s.des[0], &s.des[1], &s.des[2]);
+        },
+        [](IEncrypt& e, Schedule& s, unsigned char* b) {
+          e.DES_decrypt3(b, &s.des[0], &s.des[1], &s.des[2]);
+        },
+        [](IEncrypt& e, const unsigned char* key, std::size_t size) -> KeyedCipher {
+          return std::make_unique<cipherkit::TripleDes>(e, key, key + 8,
+                                                        size == 24 ? key + 16 : key);
+        },
+        nullptr,
+        {"tdes_sp800_67.txt", "NIST SP 800-67, example", "the three-key example of NIST SP 800-67",
+         "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123", nullptr},
+    },
+    {
+        "rc5",
+        {"rc5-32/12/16", nullptr},
+        "RC5-32/12/16: 16-byte key, 12 rounds",
+        {{16}},
+        16,  // default key size
+        1,   // key parts
+        12,  // rounds (0: no round parameter)
+        cipherkit::WordOrder::little_endian,
+        [](IEncrypt& e, const unsigned char* key, std::size_t, Schedule& s) {
+          e.RC5_32_set_key(&s.rc5, key);
+        },
+        nullptr,
+        [](IEncrypt& e, Schedule& s, unsigned char* b) { e.RC5_32_encrypt(b, &s.rc5); },
+        [](IEncrypt& e, Schedule& s, unsigned char* b) { e.RC5_32_decrypt(b, &s.rc5); },
+        [](IEncrypt& e, const unsigned char* key, std::size_t) -> KeyedCipher {
+          return std::make_unique<cipherkit::Rc5>(e, key);
+        },
+        &kRc5Prepared,
+        {"rc5_32_12_16.txt", "RC5 paper, RC5-32/12/16 examples",
+         "the five RC5-32/12/16 examples of Rivest's RC5 paper", "915F4619BE41B2516355A50110A9CE91",
+         nullptr},
+    },
+    {
+        "idea",
+        {nullptr, nullptr},
+        "IDEA: 16-byte key",
+        {{16}},
+        16,  // default key size
+        1,   // key parts
+        0,   // rounds (0: no round parameter)
+        cipherkit::WordOrder::big_endian,
+        [](IEncrypt& e, const unsigned char* key, std::size_t, Schedule& s) {
+          e.idea_set_encrypt_key(key, &s.idea[0]);
+        },
+        [](IEncrypt& e, Schedule& s) { e.idea_set_decrypt_key(&s.idea[0], &s.idea[1]); },
+        [](IEncrypt& e, Schedule& s, unsigned char* b) {
+          e.idea_encrypt(idea_words(b), &s.idea[0]);
+        },
+        [](IEncrypt& e, Schedule& s, unsigned char* b) {
+          e.idea_encrypt(idea_words(b), &s.idea[1]);
+        },
+        [](IEncrypt& e, const unsigned char* key, std::size_t) -> KeyedCipher {
+          return std::make_unique<cipherkit::Idea>(e, key);
+        },
+        nullptr,
+        // Timed with a key of the IDEA validation data that Crypto++ ships (TestData/ideaval.dat),
+        // not the Lai-Massey example key 0001 0002 ... 0008: its subkeys are mostly zero bits,
+        // which flatters any multiplication whose cost depends on its operands.
+        {"idea.txt", "Lai and Massey, example", "the example encryption of Lai and Massey",
+         "3A984E2000195DB32EE501C8C47CEA60", nullptr},
+    },
+    {
+        // RFC 2144: keys of up to 80 bits run 12 rounds; IEncrypt's 8-byte key is one of them.
+        "cast",
+        {"cast128", "cast5"},
+        "CAST-128 (RFC 2144): 8-byte key, 12 rounds",
+        {{8}},
+        8,  // default key size
+        1,  // key parts
+        0,  // rounds (0: no round parameter)
+        cipherkit::WordOrder::big_endian,
+        [](IEncrypt& e, const unsigned char* key, std::size_t, Schedule& s) {
+          e.CAST_set_key(&s.cast, key);
+        },
+        nullptr,
+        [](IEncrypt& e, Schedule& s, unsigned char* b) { e.CAST_encrypt(b, &s.cast); },
+        [](IEncrypt& e, Schedule& s, unsigned char* b) { e.CAST_decrypt(b, &s.cast); },
+        [](IEncrypt& e, const unsigned char* key, std::size_t) -> KeyedCipher {
+          return std::make_unique<cipherkit::Cast128>(e, key);
+        },
+        &kCastPrepared,
+        // Timed with RFC 2144 B.1's 40-bit key, zero-padded to 8 bytes (the same schedule).
+        {"cast128_rfc2144.txt", "RFC 2144, B.1 and B.2",
+         "RFC 2144 appendix B.1 (128-, 80- and 40-bit keys) and the B.2 maintenance test\n"
+         "(its 1- and 1000-iteration checkpoints; all 1,000,000 iterations with --full)",
+         "0123456712000000",
+         [](IEncrypt& e, const InternalRoutines& r, unsigned long iterations, Bytes& a, Bytes& b) {
+           cast_maintenance_forward(e, r.cast_make_schedule, iterations, a, b);
+         }},
+    },
+};
+
+// The description with this name or alias, or nullptr.
+inline const CipherDescription* find_cipher(std::string_view name) {
+  for (const CipherDescription& cipher : kCiphers) {
+    if (name == cipher.name) return &cipher;
+    for (const char* alias : cipher.aliases) {
+      if (alias != nullptr && name == alias) return &cipher;
+    }
+  }
+  return nullptr;
+}
+
+// The names, in table order, for messages: "des, 3des, rc5, idea, cast" with last_separator
+// ", ", or "des, 3des, rc5, idea or cast" with " or ".
+inline std::string cipher_names(std::string_view last_separator = ", ") {
+  std::string names;
+  const std::size_t count = sizeof kCiphers / sizeof kCiphers[0];
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) names += i + 1 == count ? last_separator : std::string_view(", ");
+    names += kCiphers[i].name;
+  }
+  return names;
+}
+
+}  // namespace cipherkit_client
+
+#endif  // CIPHERKIT_CLIENT_CIPHERS_H

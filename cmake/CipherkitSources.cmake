@@ -1,0 +1,24 @@
+# The library's sources, listed once for every build that compiles them (the project itself and
+# the separate test builds under tests/), relative to the repository root.
+#
+# The algorithms: internal routines and tables, hidden from the library's exports.
+set(cipherkit_core_sources
+  src/md5/md5.cpp
+  src/md5/md5_lanes.cpp
+  src/md5/md5_lanes_sse2.cpp
+  src/md5/md5_lanes_avx2.cpp
+  src/md5/md5_lanes_avx512.cpp
+  src/des/des.cpp
+  src/des/des3.cpp
+  src/des/des_tables.cpp
+  src/rc5/rc5.cpp
+  src/idea/idea.cpp
+  src/cast/cast.cpp
+  src/cast/cast_sboxes.cpp
+)
+# The exported surface: CEncrypt's members and the DLL entry point.
+set(cipherkit_api_sources
+  src/object/cencrypt.cpp
+  src/object/dll_entry.cpp
+  src/md5/md5_hex.cpp
+)
