@@ -89,6 +89,9 @@ std::uint32_t be32(const unsigned char* p);
 void store_be32(std::uint32_t w, unsigned char* p);
 // $TMPDIR, or /tmp.
 std::string temp_dir();
+// Runs a program found on PATH (command[0]) with its standard output read into *out; true when
+// it ran and exited with status 0.
+bool run_for_output(const std::vector<std::string>& command, std::string* out);
 
 }  // namespace bench
 

@@ -11,8 +11,6 @@
 // Options: --smoke (small sets and one round: a check, not a measurement), --rounds=N
 // (default 7), --markdown=PATH (also write the table there).
 #include <sched.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,39 +31,14 @@
 
 #include "bench.h"
 
-extern char** environ;
-
 namespace bench {
 namespace {
 
-// Runs a program found on PATH (or at a path) and returns its standard output; exits the
-// benchmark when it cannot run or fails.
+// The standard output of a program that must succeed.
 std::string output_of(const std::vector<std::string>& command) {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string text;
-  char chunk[65536];
-  ssize_t got;
-  while ((got = read(fds[0], chunk, sizeof chunk)) > 0) text.append(chunk, std::size_t(got));
-  close(fds[0]);
-  int status = 0;
-  if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    throw std::runtime_error(command[0] + " failed");
-  }
-  return text;
+  std::string out;
+  if (!run_for_output(command, &out)) throw std::runtime_error(command[0] + " failed");
+  return out;
 }
 
 unsigned cpus() {
