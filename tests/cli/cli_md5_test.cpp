@@ -548,8 +548,9 @@ class CliMd5Many : public CliMd5 {
     }
   }
 
-  // Runs program under sh after the shell commands in setup ("ulimit -n 64"), with the program
-  // found by its bare name, which md5sum's messages carry.
+  // Runs program under sh after the shell commands in setup ("ulimit -n 64"): md5sum (or
+  // another program on PATH) under its bare name, which md5sum's messages carry, and the tool
+  // under the emulator when there is one.
   Result run_in_shell(const std::string& setup, const std::string& program,
                       const std::vector<std::string>& args, const std::string& input) const {
     std::vector<std::string> shell = {"-c", setup + "\nPATH=\"$0:$PATH\"; exec \"$@\"",
@@ -557,8 +558,10 @@ class CliMd5Many : public CliMd5 {
     if (program == CIPHERKIT_TOOL) {
       const std::vector<std::string> emulator = CIPHERKIT_TOOL_EMULATOR;
       shell.insert(shell.end(), emulator.begin(), emulator.end());
+      shell.push_back(program);
+    } else {
+      shell.push_back(program.substr(program.rfind('/') + 1));
     }
-    shell.push_back(program.substr(program.rfind('/') + 1));
     shell.insert(shell.end(), args.begin(), args.end());
     return run_program("/bin/sh", shell, in_dir(input));
   }
