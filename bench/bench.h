@@ -84,6 +84,9 @@ Library md5sum_library();
 
 // $TMPDIR, or /tmp.
 std::string temp_dir();
+// Runs a program found on PATH (command[0]) with its standard output read into *out; true when
+// it ran and exited with status 0.
+bool run_for_output(const std::vector<std::string>& command, std::string* out);
 
 }  // namespace cipherkit_client
 

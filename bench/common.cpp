@@ -1,9 +1,15 @@
 // Shared helpers of the benchmark's library adapters.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
 #include "bench.h"
 #include "client/bytes.h"
+
+extern char** environ;
 
 namespace cipherkit_client {
 namespace {
@@ -28,6 +34,31 @@ void Checks::fail(const std::string& what) { failures_.push_back(library_ + ": "
 std::string temp_dir() {
   const char* dir = std::getenv("TMPDIR");
   return dir && *dir ? dir : "/tmp";
+}
+
+bool run_for_output(const std::vector<std::string>& command, std::string* out) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  out->clear();
+  char chunk[65536];
+  ssize_t got;
+  while ((got = read(fds[0], chunk, sizeof chunk)) > 0) out->append(chunk, std::size_t(got));
+  close(fds[0]);
+  if (spawned != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace cipherkit_client

@@ -1,6 +1,4 @@
 // coreutils md5sum as a whole process: spawned per file, its output read through a pipe.
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,29 +14,8 @@ namespace cipherkit_client {
 namespace {
 
 bool md5_file_hex(const char* path, char out[33]) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  char name[] = "md5sum";
-  std::string file = path;
-  char* argv[] = {name, file.data(), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "md5sum", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
   std::string text;
-  char chunk[256];
-  ssize_t got;
-  while ((got = read(fds[0], chunk, sizeof chunk)) > 0) text.append(chunk, std::size_t(got));
-  close(fds[0]);
-  if (spawned != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return false;
+  if (!run_for_output({"md5sum", path}, &text)) return false;
   if (text.size() < 33 || text[32] != ' ') return false;
   text.copy(out, 32);
   out[32] = '\0';

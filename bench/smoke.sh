@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Smoke check of the benchmark, for CI: builds cipherkit_bench and runs it once briefly. Every
-# library is checked on published vectors and every row runs a few calls; the exit status is
-# non-zero when a check fails, a row reports an error or anything crashes. No timing is asserted.
+# Smoke check of the benchmarks, for CI: builds cipherkit_bench and cipherkit_bench_md5_many and
+# runs each once briefly. Every library is checked on published vectors (and on md5sum's output
+# for many files) and every row runs a few calls; the exit status is non-zero when a check fails,
+# a row reports an error or anything crashes. No timing is asserted.
 #   bench/smoke.sh [build-dir]    (default: build-bench)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-bench}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCIPHERKIT_BUILD_BENCH=ON \
-  -DCIPHERKIT_BUILD_TESTS=OFF -DCIPHERKIT_BUILD_TOOLS=OFF >/dev/null
-cmake --build "$build" -j4 --target cipherkit_bench
+  -DCIPHERKIT_BUILD_TESTS=OFF -DCIPHERKIT_BUILD_TOOLS=ON >/dev/null
+cmake --build "$build" -j4 --target cipherkit_bench cipherkit_bench_md5_many
 "$build/bench/cipherkit_bench" --smoke --json="$build/bench-smoke.json"
+"$build/bench/cipherkit_bench_md5_many" --smoke

@@ -28,7 +28,8 @@ cmake -S . -B "$tsan" "${common[@]}" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread"
 cmake --build "$tsan" -j"$JOBS" --target cipherkit_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ci_ctest "$tsan" -R '^Concurrency'
-# The MD5 lanes' choice of path at first use, and the many-files digester's threads.
-cmake --build "$tsan" -j"$JOBS" --target cipherkit_md5_many_tests
+# The MD5 lanes' choice of path at first use, the many-files digester's threads, and the tool's
+# md5 command on many files at every -j (the tool itself built with the thread sanitizer).
+cmake --build "$tsan" -j"$JOBS" --target cipherkit_md5_many_tests cipherkit_cli_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ci_ctest "$tsan" -R '^(Md5LanesConcurrency|Md5Many)'
+  ci_ctest "$tsan" -R '^(Md5LanesConcurrency|Md5Many|CliMd5Many)'

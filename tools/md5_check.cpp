@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "cli.h"
 #include "md5_format.h"
@@ -99,6 +101,87 @@ std::string plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// What came of a list's lines.
+struct Tally {
+  std::size_t bad_lines = 0, good_lines = 0, unreadable = 0, mismatched = 0, matched = 0;
+};
+
+// The lines of a list read so far and not yet acted on, and the tally of all its lines.
+class ListCheck {
+ public:
+  ListCheck(const std::string& shown_list, const Md5CheckOptions& options, Md5Output& out)
+      : shown_list_(shown_list), options_(options), out_(out) {}
+
+  void add_bad(std::size_t line_number) {
+    ++tally_.bad_lines;
+    if (options_.verbosity == Md5Verbosity::kWarn) pending_.push_back({line_number, false});
+  }
+
+  void add_good(std::string name, std::string expected) {
+    ++tally_.good_lines;
+    name_bytes_ += name.size();
+    pending_.push_back({0, true});
+    names_.push_back(std::move(name));
+    expected_.push_back(std::move(expected));
+  }
+
+  bool window_full() const {
+    return pending_.size() >= kMd5CheckWindow || name_bytes_ >= (kMd5CheckWindow << 8);
+  }
+
+  // Digests the pending lines' files and reports every pending line, in the list's order.
+  void act() {
+    std::size_t next = 0;  // in pending_
+    md5_read_files(names_, options_.jobs, [&](std::size_t i, const Md5Reading& actual) {
+      while (!pending_[next].good) warn(pending_[next++].line_number);
+      ++next;
+      report(names_[i], expected_[i], actual);
+    });
+    while (next < pending_.size()) warn(pending_[next++].line_number);
+    pending_.clear();
+    names_.clear();
+    expected_.clear();
+    name_bytes_ = 0;
+  }
+
+  const Tally& tally() const { return tally_; }
+
+ private:
+  struct Pending {
+    std::size_t line_number;  // of an improperly formatted line, to warn about
+    bool good;                // a file to check: the next of names_
+  };
+
+  void warn(std::size_t line_number) const {
+    print_error(shown_list_ + ": " + std::to_string(line_number) +
+                ": improperly formatted MD5 checksum line");
+  }
+
+  void report(const std::string& name, const std::string& expected, const Md5Reading& actual) {
+    const bool verdicts = options_.verbosity != Md5Verbosity::kStatus;
+    if (actual.error != 0) {
+      if (options_.ignore_missing && actual.error == ENOENT) return;
+      ++tally_.unreadable;
+      print_error(quote_name(name) + ": " + std::strerror(actual.error));
+      if (verdicts) out_.write(md5_verdict_line(name, "FAILED open or read"));
+    } else if (actual.hex != expected) {
+      ++tally_.mismatched;
+      if (verdicts) out_.write(md5_verdict_line(name, "FAILED"));
+    } else {
+      ++tally_.matched;
+      if (options_.verbosity >= Md5Verbosity::kNormal) out_.write(md5_verdict_line(name, "OK"));
+    }
+  }
+
+  const std::string& shown_list_;
+  const Md5CheckOptions& options_;
+  Md5Output& out_;
+  Tally tally_;
+  std::vector<Pending> pending_;
+  std::vector<std::string> names_, expected_;
+  std::size_t name_bytes_ = 0;
+};
+
 }  // namespace
 
 bool md5_check_list(const std::string& list, const Md5CheckOptions& options, Md5LineStyle* style,
@@ -116,9 +199,8 @@ bool md5_check_list(const std::string& list, const Md5CheckOptions& options, Md5
       return false;
     }
   }
-  std::size_t line_number = 0, bad_lines = 0, good_lines = 0, unreadable = 0, mismatched = 0,
-              matched = 0;
-  const bool report = options.verbosity != Md5Verbosity::kStatus;
+  ListCheck check(shown_list, options, out);
+  std::size_t line_number = 0;
   bool read_failed = false;
   for (;;) {
     std::string line;
@@ -137,29 +219,15 @@ bool md5_check_list(const std::string& list, const Md5CheckOptions& options, Md5
     if (kind == LineKind::kGood && from_stdin && name == "-") kind = LineKind::kBad;
     if (kind == LineKind::kIgnored) continue;
     if (kind == LineKind::kBad) {
-      ++bad_lines;
-      if (options.verbosity == Md5Verbosity::kWarn) {
-        print_error(shown_list + ": " + std::to_string(line_number) +
-                    ": improperly formatted MD5 checksum line");
-      }
-      continue;
-    }
-    ++good_lines;
-    if (name == "-") *read_stdin = true;
-    const Md5Reading actual = md5_read_file(name);
-    if (actual.error != 0) {
-      if (options.ignore_missing && actual.error == ENOENT) continue;
-      ++unreadable;
-      print_error(quote_name(name) + ": " + std::strerror(actual.error));
-      if (report) out.write(md5_verdict_line(name, "FAILED open or read"));
-    } else if (actual.hex != expected) {
-      ++mismatched;
-      if (report) out.write(md5_verdict_line(name, "FAILED"));
+      check.add_bad(line_number);
     } else {
-      ++matched;
-      if (options.verbosity >= Md5Verbosity::kNormal) out.write(md5_verdict_line(name, "OK"));
+      if (name == "-") *read_stdin = true;
+      check.add_good(std::move(name), std::move(expected));
     }
+    if (check.window_full()) check.act();
   }
+  check.act();
+  const Tally& tally = check.tally();
   int close_error = 0;
   if (from_stdin) {
     std::clearerr(stdin);
@@ -174,31 +242,32 @@ bool md5_check_list(const std::string& list, const Md5CheckOptions& options, Md5
     print_error(shown_list + ": " + std::strerror(close_error));
     return false;
   }
-  if (good_lines == 0) {
+  if (tally.good_lines == 0) {
     print_error(shown_list + ": no properly formatted checksum lines found");
     return false;
   }
-  if (report) {
-    if (bad_lines > 0) {
-      print_error("WARNING: " + plural(bad_lines, "line is", "lines are") +
+  if (options.verbosity != Md5Verbosity::kStatus) {
+    if (tally.bad_lines > 0) {
+      print_error("WARNING: " + plural(tally.bad_lines, "line is", "lines are") +
                   " improperly formatted");
     }
-    if (unreadable > 0) {
-      print_error("WARNING: " + plural(unreadable, "listed file", "listed files") +
+    if (tally.unreadable > 0) {
+      print_error("WARNING: " + plural(tally.unreadable, "listed file", "listed files") +
                   " could not be read");
     }
-    if (mismatched > 0) {
-      print_error(
-          "WARNING: " + plural(mismatched, "computed checksum did", "computed checksums did") +
-          " NOT match");
+    if (tally.mismatched > 0) {
+      print_error("WARNING: " +
+                  plural(tally.mismatched, "computed checksum did", "computed checksums did") +
+                  " NOT match");
     }
-    if (options.ignore_missing && matched == 0) {
+    if (options.ignore_missing && tally.matched == 0) {
       print_error(shown_list + ": no file was verified");
     }
   }
   // Every listed file was read and matched, so at least one matched, unless --ignore-missing
   // skipped them all: a list that verified nothing does not pass.
-  return unreadable == 0 && mismatched == 0 && matched > 0 && (!options.strict || bad_lines == 0);
+  return tally.unreadable == 0 && tally.mismatched == 0 && tally.matched > 0 &&
+         (!options.strict || tally.bad_lines == 0);
 }
 
 }  // namespace cipherkit_cli

@@ -32,6 +32,8 @@ const char* const kMd5Help =
     "  -b, --binary          read in binary mode (marks lines with '*')\n"
     "  -c, --check           read digests from the FILEs and check them\n"
     "      --tag             print BSD-style lines: MD5 (FILE) = DIGEST\n"
+    "  -j, --jobs=N          digest with N threads, 1 to 1024 (default: one for each CPU\n"
+    "                        this process may use)\n"
     "  -t, --text            read in text mode (the default; the same bytes are read)\n"
     "  -z, --zero            end each output line with NUL, not newline, and do not escape\n"
     "                        file names\n"
@@ -51,6 +53,9 @@ const char* const kMd5Help =
     "starts with a backslash. --check reads these lines and the --tag form, prints 'FILE: OK',\n"
     "'FILE: FAILED' or 'FILE: FAILED open or read', and warns about mismatches, unreadable files\n"
     "and improperly formatted lines on standard error.\n"
+    "Several files are read and digested at once, a few on each thread, and their lines come\n"
+    "in the order of the names. The read buffers take at most 4 MiB in all, however many files\n"
+    "and threads; --check reads its lists 16384 lines at a time.\n"
     "Exit status: 0 when every file was read (and, with --check, matched), 1 otherwise, 2 for a\n"
     "bad command line.\n";
 
@@ -69,6 +74,7 @@ enum OptionId {
   kWarn,
   kHelp,
   kVersionOption,
+  kJobs,
 };
 
 const std::vector<OptionSpec> kOptions = {
@@ -78,7 +84,27 @@ const std::vector<OptionSpec> kOptions = {
     {"quiet", 0, false, kQuiet},     {"status", 0, false, kStatus},
     {"strict", 0, false, kStrict},   {"warn", 'w', false, kWarn},
     {"help", 0, false, kHelp, true}, {"version", 0, false, kVersionOption, true},
+    {"jobs", 'j', true, kJobs},
 };
+
+// Up to this many threads: their buffers share the 4 MiB of md5_many's default in whole pages.
+constexpr unsigned long kMaxJobs = 1024;
+
+// The value of -j/--jobs: a whole number from 1 to kMaxJobs.
+unsigned parse_jobs(const ParsedOption& option) {
+  const std::string& text = option.value;
+  unsigned long jobs = 0;
+  bool valid = !text.empty() && text.size() <= 4;
+  for (char c : text) {
+    valid = valid && c >= '0' && c <= '9';
+    jobs = jobs * 10 + static_cast<unsigned long>(c - '0');
+  }
+  if (!valid || jobs < 1 || jobs > kMaxJobs) {
+    throw UsageError("md5: " + option.name + " must be a whole number from 1 to " +
+                     std::to_string(kMaxJobs) + ", got '" + text + "'");
+  }
+  return static_cast<unsigned>(jobs);
+}
 
 struct Settings {
   bool check = false;
@@ -107,6 +133,9 @@ Settings read_options(const std::vector<ParsedOption>& options) {
         break;
       case kZero:
         settings.format.zero = true;
+        break;
+      case kJobs:
+        settings.check_options.jobs = parse_jobs(option);
         break;
       default:
         if (settings.check_only_option.empty()) settings.check_only_option = option.name;
@@ -143,15 +172,15 @@ Settings read_options(const std::vector<ParsedOption>& options) {
 // Prints a digest line for each file; returns the exit status.
 int print_digests(const Settings& settings, const std::vector<std::string>& files, Md5Output& out) {
   int status = kExitOk;
-  for (const std::string& name : files) {
-    const Md5Reading reading = md5_read_file(name);
+  md5_read_files(files, settings.check_options.jobs, [&](std::size_t i, const Md5Reading& reading) {
+    const std::string& name = files[i];
     if (reading.error != 0) {
       print_error(quote_name(name) + ": " + std::strerror(reading.error));
       status = kExitFailure;
-      continue;
+      return;
     }
     out.write(md5_digest_line(name, reading.hex, settings.format));
-  }
+  });
   return status;
 }
 

@@ -24,6 +24,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 #ifdef __linux__
@@ -264,6 +265,18 @@ class Worker {
   Md5Lanes set_;
 };
 
+// The files a run may hold open at once: half of what the process may have open (RLIMIT_NOFILE),
+// so that the caller's descriptors, and those it opens while the run goes on, still fit.
+std::size_t open_files_allowed() {
+#ifndef _WIN32
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    return std::max<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 2), 1);
+  }
+#endif
+  return SIZE_MAX;
+}
+
 }  // namespace
 
 unsigned md5_many_cpus() {
@@ -282,11 +295,12 @@ void md5_many(const std::vector<std::string>& names, const Md5ManyOptions& optio
               const Deliver& deliver) {
   if (names.empty()) return;
   std::size_t jobs = options.jobs != 0 ? options.jobs : md5_many_cpus();
-  jobs = std::min(jobs, names.size());
+  const std::size_t open_files = open_files_allowed();
+  jobs = std::min({jobs, names.size(), open_files});
   std::size_t lanes = options.lanes != 0 ? options.lanes : md5_lanes_width();
   lanes = std::min<std::size_t>(lanes, kMd5LanesMax);
   // Fewer lanes than that when there are few names, so that all threads get some.
-  lanes = std::min(lanes, (names.size() + jobs - 1) / jobs);
+  lanes = std::min({lanes, (names.size() + jobs - 1) / jobs, open_files / jobs});
   std::size_t chunk = options.chunk;
   if (chunk == 0) {
     // Whole pages, at most 16 of them (64 KiB), and at least one, with fewer lanes if need be.

@@ -53,10 +53,11 @@ unsigned md5_many_cpus();
 // md5sum reads them); other names are only looked at (stat), not opened.
 // Memory: the jobs x lanes buffers of chunk + 64 bytes (by default at most 4 MiB in all, or
 // 4 KiB for each thread where there are more than 1024, and 1 MiB for each thread), the
-// threads' stacks, and 32 bytes or so for each name. At most
-// jobs x lanes files are open at a time, and every one is closed before this returns, also
-// when deliver throws: the exception then ends the run (the remaining names are not
-// delivered) and is passed on. Fewer threads run when the system refuses to start more.
+// threads' stacks, and 32 bytes or so for each name. At most jobs x lanes files are open at a
+// time (fewer threads and lanes run where that would pass half the process's limit on open
+// files, RLIMIT_NOFILE), and every one is closed before this returns, also when deliver
+// throws: the exception then ends the run (the remaining names are not delivered) and is
+// passed on. Fewer threads run when the system refuses to start more.
 void md5_many(const std::vector<std::string>& names, const Md5ManyOptions& options,
               const std::function<void(std::size_t, const Md5FileResult&)>& deliver);
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "md5/md5.h"
+#include "md5_many.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -48,6 +49,12 @@ int open_for_reading(const char* name) {
 ssize_t read_some(int fd, unsigned char* buffer, unsigned size) { return read(fd, buffer, size); }
 int close_file(int fd) { return close(fd); }
 #endif
+
+std::string to_hex(const unsigned char digest[16]) {
+  unsigned char hex[33];
+  md5_to_hex(digest, hex);
+  return std::string(reinterpret_cast<const char*>(hex), 32);
+}
 
 // errno after a failed call, never 0, so that callers can tell it from success.
 int last_error() { return errno != 0 ? errno : EIO; }
@@ -91,12 +98,33 @@ Md5Reading md5_read_file(const std::string& name) {
     errno = 0;
     if (close_file(fd) != 0 && reading.error == 0) reading.error = last_error();
   }
-  if (reading.error == 0) {
-    unsigned char hex[33];
-    md5_to_hex(digest, hex);
-    reading.hex.assign(reinterpret_cast<const char*>(hex), 32);
-  }
+  if (reading.error == 0) reading.hex = to_hex(digest);
   return reading;
+}
+
+void md5_read_files(const std::vector<std::string>& names, unsigned jobs,
+                    const std::function<void(std::size_t, const Md5Reading&)>& deliver) {
+  if (names.size() == 1) {
+    deliver(0, md5_read_file(names[0]));
+    return;
+  }
+  Md5ManyOptions options;
+  options.jobs = jobs;
+  md5_many(names, options, [&](std::size_t i, const Md5FileResult& result) {
+    Md5Reading reading;
+    switch (result.kind) {
+      case Md5FileResult::Kind::kDigest:
+        reading.hex = to_hex(result.digest);
+        break;
+      case Md5FileResult::Kind::kError:
+        reading.error = result.error != 0 ? result.error : EIO;
+        break;
+      case Md5FileResult::Kind::kOther:
+        reading = md5_read_file(names[i]);
+        break;
+    }
+    deliver(i, reading);
+  });
 }
 
 }  // namespace cipherkit_cli

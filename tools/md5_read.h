@@ -3,7 +3,10 @@
 #ifndef CIPHERKIT_TOOLS_MD5_READ_H
 #define CIPHERKIT_TOOLS_MD5_READ_H
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace cipherkit_cli {
 
@@ -23,6 +26,14 @@ struct Md5Reading {
 // Digests the named file, opening it once; "-" is standard input, which is read from where it
 // stands and left open.
 Md5Reading md5_read_file(const std::string& name);
+
+// Digests the named files and calls deliver(i, reading) for each, in the order of the names, on
+// the calling thread, with what md5_read_file would give for it. Two or more names go through
+// md5_many: their regular files are digested several at a time on `jobs` threads (0: one for
+// each CPU the process may use); "-" and anything that is not a regular file are read with
+// md5_read_file when their turn comes. A single name is read with md5_read_file.
+void md5_read_files(const std::vector<std::string>& names, unsigned jobs,
+                    const std::function<void(std::size_t, const Md5Reading&)>& deliver);
 
 }  // namespace cipherkit_cli
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -489,6 +490,178 @@ TEST_F(CliMd5, ListOnStandardInputNamingStandardInputIsImproper) {
   dir_.write("dash.md5", "900150983cd24fb0d6963f7d28e17f72  -\n");
   expect_same({"-c", "dash.md5"}, "abc");
   expect_same({"-c", "dash.md5", "-"}, "abc");
+}
+
+// Many files at once: the threaded path, with every count of threads, against md5sum, which
+// digests one file after another.
+class CliMd5Many : public CliMd5 {
+ protected:
+  void SetUp() override {
+    CliMd5::SetUp();
+    if (IsSkipped()) return;
+    run_program("/bin/mkdir", {"-p", dir_.path() + "/tree/a", dir_.path() + "/tree/b"});
+    // Sizes on both sides of the blocks, of the reads and of the lanes' buffers, and two large
+    // files among the small ones, so that lanes finish at different times.
+    std::uint32_t x = 12345;
+    for (int i = 0; i < 300; ++i) {
+      std::size_t size = static_cast<std::size_t>(i * i * 37 % 70000);
+      if (i % 50 == 7) size = (1u << 20) * (i % 4 + 1) + 3;
+      std::string bytes(size, '\0');
+      for (char& c : bytes) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<char>(x >> 24);
+      }
+      names_.push_back("tree/" + std::string(i % 2 == 0 ? "a" : "b") + "/f" + std::to_string(i));
+      dir_.write(names_.back(), bytes);
+    }
+    names_.insert(names_.end(), kNames.begin(), kNames.end());
+    // Names that cannot be read among them, each failing its own way: missing, a directory, a
+    // path through a file, a dangling link, a link loop, a file no one may read (root may), and
+    // (natively on Linux) a regular file whose reads fail.
+    run_program("/bin/ln", {"-s", "nowhere", dir_.path() + "/dangling"});
+    run_program("/bin/ln", {"-s", "loop", dir_.path() + "/loop"});
+    dir_.write("locked", "locked");
+    run_program("/bin/chmod", {"000", dir_.path() + "/locked"});
+    std::vector<std::string> unreadable = {"missing",  "dir",  "plain/x",
+                                           "dangling", "loop", "locked"};
+    if (!tool_is_emulated() && access("/proc/self/mem", F_OK) == 0) {
+      unreadable.push_back("/proc/self/mem");
+    }
+    for (std::size_t i = 0; i < unreadable.size(); ++i) {
+      names_.insert(names_.begin() + static_cast<long>(i * 41 + 3), unreadable[i]);
+    }
+  }
+
+  // md5sum once, and the tool with each count of threads (-j 1 still digests several files at
+  // once, in lanes), all with the same output.
+  void expect_same_at_any_jobs(const std::vector<std::string>& args, const std::string& input = "",
+                               const std::string& shell_setup = "") {
+    SCOPED_TRACE("arguments:" + printable(args) + " " + shell_setup);
+    const Result expected = run_in_shell(shell_setup, CIPHERKIT_MD5SUM, args, input);
+    for (const std::vector<std::string>& jobs :
+         std::vector<std::vector<std::string>>{{}, {"-j", "1"}, {"-j3"}, {"--jobs=16"}}) {
+      SCOPED_TRACE("jobs:" + printable(jobs));
+      std::vector<std::string> tool_args = jobs;
+      tool_args.insert(tool_args.end(), args.begin(), args.end());
+      expect_same_result(run_in_shell(shell_setup, CIPHERKIT_TOOL, with_md5(tool_args), input),
+                         expected);
+    }
+  }
+
+  // Runs program under sh after the shell commands in setup ("ulimit -n 64"): md5sum (or
+  // another program on PATH) under its bare name, which md5sum's messages carry, and the tool
+  // under the emulator when there is one.
+  Result run_in_shell(const std::string& setup, const std::string& program,
+                      const std::vector<std::string>& args, const std::string& input) const {
+    std::vector<std::string> shell = {"-c", setup + "\nPATH=\"$0:$PATH\"; exec \"$@\"",
+                                      directory_of(program)};
+    if (program == CIPHERKIT_TOOL) {
+      const std::vector<std::string> emulator = CIPHERKIT_TOOL_EMULATOR;
+      shell.insert(shell.end(), emulator.begin(), emulator.end());
+      shell.push_back(program);
+    } else {
+      shell.push_back(program.substr(program.rfind('/') + 1));
+    }
+    shell.insert(shell.end(), args.begin(), args.end());
+    return run_program("/bin/sh", shell, in_dir(input));
+  }
+
+  std::vector<std::string> names_;
+};
+
+TEST_F(CliMd5Many, DigestLinesAndMessagesMatchMd5sum) {
+  expect_same_at_any_jobs(names_);
+  std::vector<std::string> args = names_;
+  args.insert(args.begin(), "--tag");
+  args.insert(args.begin() + 100, "-");  // standard input, read when its turn comes
+  expect_same_at_any_jobs(args, "from standard input");
+}
+
+TEST_F(CliMd5Many, CheckingAManifestOfHundredsOfFilesMatchesMd5sum) {
+  std::string manifest = list_from_md5sum(names_);
+  dir_.write("all.md5", manifest);
+  expect_same_at_any_jobs({"-c", "all.md5"});
+  // Mismatches, improperly formatted lines, files that went missing since, and a list read
+  // from standard input.
+  std::string changed;
+  int n = 0;
+  for (const std::string& line : lines(manifest)) {
+    ++n;
+    if (n % 37 == 0) changed += "not a digest line\n";
+    changed += n % 29 == 0 ? "00000000000000000000000000000000" + line.substr(32) : line;
+    if (n % 31 == 0)
+      changed += "d41d8cd98f00b204e9800998ecf8427e  gone-" + std::to_string(n) + "\n";
+  }
+  dir_.write("changed.md5", changed);
+  for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
+           {}, {"-w"}, {"--quiet"}, {"--status"}, {"--ignore-missing", "--strict"}}) {
+    std::vector<std::string> args = {"-c"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("changed.md5");
+    expect_same_at_any_jobs(args);
+  }
+  expect_same_at_any_jobs({"-c", "-w"}, changed);
+}
+
+TEST_F(CliMd5Many, TenThousandNamesWithFewDescriptorsMatchMd5sum) {
+  // 10,000 names of small files on one command line, and in a list of more lines than the tool
+  // reads at a time, under a limit of 64 open files: the tool may not hold more files open than
+  // the limit leaves (by default it would hold 16 on each CPU), and a descriptor left open for
+  // each file would soon make every open fail. (The digester's own test counts them exactly.)
+  std::vector<std::string> names;
+  for (int i = 0; i < 10000; ++i) {
+    names.push_back(i % 97 == 5 ? "missing-" + std::to_string(i) : "s" + std::to_string(i % 300));
+    if (i < 300) dir_.write(names.back(), std::string(static_cast<std::size_t>(i * 7), 's'));
+  }
+  expect_same_at_any_jobs(names, "", "ulimit -n 64");
+  const std::string list = list_from_md5sum(names);
+  dir_.write("long.md5", list + "junk\n" + list);  // 20,001 lines
+  expect_same_at_any_jobs({"-c", "-w", "--quiet", "long.md5"}, "", "ulimit -n 64");
+}
+
+TEST_F(CliMd5Many, MessagesComeBetweenTheLinesAsInMd5sum) {
+  // Standard error into standard output, and md5sum's output line-buffered, as on a terminal:
+  // every message comes after the lines of the names before it and before those after it.
+  std::vector<std::string> args = names_;
+  args.insert(args.begin(), "stdbuf");
+  args.insert(args.begin() + 1, "-oL");
+  args.insert(args.begin() + 2, "md5sum");
+  const Result expected = run_in_shell("exec 2>&1", "/usr/bin/env", args, "");
+  ASSERT_NE(expected.out.find("md5sum: missing"), std::string::npos) << expected.err;
+  for (const char* jobs : {"-j1", "-j8"}) {
+    std::vector<std::string> tool_args = {jobs};
+    tool_args.insert(tool_args.end(), names_.begin(), names_.end());
+    const Result actual = run_in_shell("exec 2>&1", CIPHERKIT_TOOL, with_md5(tool_args), "");
+    EXPECT_EQ(actual.out, as_tool_messages(expected.out)) << jobs;
+    EXPECT_EQ(actual.status, expected.status);
+  }
+}
+
+TEST(CliMd5Jobs, BadJobCountIsAUsageError) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"-j", "0"},
+                                             {"-jx"},
+                                             {"--jobs=", "plain"},
+                                             {"--jobs", "1025"},
+                                             {"-j", "-1"},
+                                             {"-j", "+2"},
+                                             {"-j", "99999999999999999999"},
+                                             {"-c", "-j", "2.5"}}) {
+    std::vector<std::string> tool_args = {"md5"};
+    tool_args.insert(tool_args.end(), args.begin(), args.end());
+    const Result r = run_tool(tool_args);
+    SCOPED_TRACE("arguments:" + printable(args));
+    const std::string option = args[0] == "-c" ? args[1] : args[0];
+    const std::string shown = option.compare(0, 2, "-j") == 0 ? "-j" : "--jobs";
+    const std::string value = option == "-jx" ? "x" : option == "--jobs=" ? "" : args.back();
+    EXPECT_EQ(r.err, "cipherkit: md5: " + shown + " must be a whole number from 1 to 1024, got '" +
+                         value + "'\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 2);
+  }
+  RunOptions input;
+  input.input = "abc";
+  EXPECT_EQ(run_tool({"md5", "-j1024"}, input).out, "900150983cd24fb0d6963f7d28e17f72  -\n");
 }
 
 TEST(CliMd5Streaming, StandardInputIsStreamedInFixedMemory) {

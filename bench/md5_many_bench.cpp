@@ -1,0 +1,219 @@
+// cipherkit_bench_md5_many: `cipherkit md5` over many files against coreutils md5sum, and against
+// nettle's and Botan's streaming MD5 reading the same files one after another, in one run.
+//
+// Three sets of files in the page cache: 1,000 files of 64 KiB, 64 files of 4 MiB, and one file
+// of 256 MiB. For each set the rows are md5sum (one process over the whole set), the tool at
+// -j 1 and at -j CPUs (the CPUs this process may run on), and each peer's file digest called
+// for every file in turn. First every row's digests are checked against md5sum's (the tool's
+// whole output byte for byte); then the rows run in a new random order in each of the rounds,
+// and each keeps its best time. The table gives GB/s and the ratio to md5sum.
+//
+// Options: --smoke (small sets and one round: a check, not a measurement), --rounds=N
+// (default 7), --markdown=PATH (also write the table there).
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench.h"
+
+namespace cipherkit_client {
+namespace {
+
+// The standard output of a program that must succeed.
+std::string output_of(const std::vector<std::string>& command) {
+  std::string out;
+  if (!run_for_output(command, &out)) throw std::runtime_error(command[0] + " failed");
+  return out;
+}
+
+unsigned cpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// A set of files of one size, written once in a temporary directory and removed at the end.
+struct FileSet {
+  std::string title;
+  std::vector<std::string> paths;
+  std::uint64_t bytes = 0;
+};
+
+FileSet make_set(const std::string& dir, const std::string& title, std::size_t count,
+                 std::size_t size) {
+  FileSet set;
+  set.title = title;
+  std::string content(size, '\0');
+  std::uint32_t x = static_cast<std::uint32_t>(count * 2654435761u + size);
+  for (std::size_t i = 0; i < count; ++i) {
+    for (char& c : content) {
+      x = x * 1664525u + 1013904223u;
+      c = static_cast<char>(x >> 24);
+    }
+    set.paths.push_back(dir + "/" + std::to_string(size) + "-" + std::to_string(i));
+    std::ofstream file(set.paths.back(), std::ios::binary);
+    file.write(content.data(), static_cast<std::streamsize>(size));
+    if (!file) throw std::runtime_error("cannot write " + set.paths.back());
+    set.bytes += size;
+  }
+  return set;
+}
+
+struct Row {
+  std::size_t set;  // index in the sets
+  std::string name;
+  std::function<std::string()> run;  // what it printed, in md5sum's form
+  double best = 1e300;               // seconds
+};
+
+double now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int run(int argc, char** argv) {
+  bool smoke = false;
+  int rounds = 7;
+  std::string markdown;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--smoke") {
+      smoke = true;
+    } else if (arg.rfind("--rounds=", 0) == 0) {
+      rounds = std::max(1, std::atoi(arg.c_str() + 9));
+    } else if (arg.rfind("--markdown=", 0) == 0) {
+      markdown = arg.substr(11);
+    } else {
+      std::cerr << "usage: cipherkit_bench_md5_many [--smoke] [--rounds=N] [--markdown=PATH]\n";
+      return 2;
+    }
+  }
+  if (smoke) rounds = 1;
+  std::string dir = temp_dir() + "/cipherkit-bench-many-XXXXXX";
+  if (mkdtemp(&dir[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
+  struct Cleanup {
+    std::string dir;
+    ~Cleanup() {
+      try {
+        output_of({"rm", "-rf", dir});
+      } catch (const std::exception&) {
+      }
+    }
+  } cleanup{dir};
+  const std::size_t scale = smoke ? 16 : 1;
+  std::vector<FileSet> sets = {
+      make_set(dir, smoke ? "62 files of 64 KiB" : "1,000 files of 64 KiB", 1000 / scale, 64 << 10),
+      make_set(dir, smoke ? "4 files of 4 MiB" : "64 files of 4 MiB", 64 / scale, 4 << 20),
+      make_set(dir, smoke ? "1 file of 16 MiB" : "1 file of 256 MiB", 1, (256 << 20) / scale)};
+
+  const unsigned all = cpus();
+  std::vector<Library> peers;
+#ifdef CIPHERKIT_HAVE_NETTLE
+  peers.push_back(nettle_library());
+#endif
+#ifdef CIPHERKIT_HAVE_BOTAN
+  peers.push_back(botan_library());
+#endif
+  std::vector<Row> rows;
+  for (std::size_t s = 0; s < sets.size(); ++s) {
+    const std::vector<std::string>& paths = sets[s].paths;
+    std::vector<std::string> md5sum = {"md5sum"};
+    md5sum.insert(md5sum.end(), paths.begin(), paths.end());
+    rows.push_back({s, "md5sum", [md5sum] { return output_of(md5sum); }});
+    std::vector<unsigned> jobs = {1, all};
+    if (paths.size() == 1 || all == 1) jobs = {1};  // one file: the same path at any -j
+    for (unsigned j : jobs) {
+      std::vector<std::string> tool = {CIPHERKIT_BENCH_TOOL, "md5", "-j", std::to_string(j)};
+      tool.insert(tool.end(), paths.begin(), paths.end());
+      rows.push_back(
+          {s, "cipherkit md5 -j " + std::to_string(j), [tool] { return output_of(tool); }});
+    }
+    for (const Library& peer : peers) {
+      auto fn = peer.md5_file_hex;
+      rows.push_back({s, peer.id + ", file after file", [fn, paths] {
+                        std::string out;
+                        for (const std::string& path : paths) {
+                          char hex[33] = {};
+                          if (!fn(path.c_str(), hex)) throw std::runtime_error("cannot read");
+                          out += std::string(hex) + "  " + path + "\n";
+                        }
+                        return out;
+                      }});
+    }
+  }
+
+  // The checks, which also bring every file into the page cache.
+  std::map<std::size_t, std::string> expected;
+  for (Row& row : rows) {
+    const std::string out = row.run();
+    if (row.name == "md5sum") expected[row.set] = out;
+    if (out != expected[row.set]) {
+      std::cerr << row.name << " on " << sets[row.set].title << ": not md5sum's output\n";
+      return 1;
+    }
+  }
+  std::mt19937 shuffle(12345);
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  for (int round = 0; round < rounds; ++round) {
+    std::shuffle(order.begin(), order.end(), shuffle);
+    for (std::size_t i : order) {
+      const double start = now();
+      rows[i].run();
+      rows[i].best = std::min(rows[i].best, now() - start);
+    }
+    std::cerr << "round " << round + 1 << " of " << rounds << "\n";
+  }
+
+  std::ostringstream table;
+  table << "| Files | Row | GB/s | × md5sum |\n|---|---|---:|---:|\n";
+  for (std::size_t s = 0; s < sets.size(); ++s) {
+    double md5sum_best = 0;
+    for (const Row& row : rows) {
+      if (row.set == s && row.name == "md5sum") md5sum_best = row.best;
+    }
+    for (const Row& row : rows) {
+      if (row.set != s) continue;
+      char line[256];
+      std::snprintf(line, sizeof line, "| %s | %s | %.2f | %.2f |\n", sets[s].title.c_str(),
+                    row.name.c_str(), double(sets[s].bytes) / row.best / 1e9,
+                    md5sum_best / row.best);
+      table << line;
+    }
+  }
+  table << "\nBest of " << rounds << " interleaved rounds; " << all
+        << " CPUs; each md5sum and cipherkit row is one process over the whole set, its start "
+           "included.\n";
+  std::cout << table.str();
+  if (!markdown.empty()) std::ofstream(markdown) << table.str();
+  return 0;
+}
+
+}  // namespace
+}  // namespace cipherkit_client
+
+int main(int argc, char** argv) {
+  try {
+    return cipherkit_client::run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "cipherkit_bench_md5_many: " << e.what() << "\n";
+    return 1;
+  }
+}
