@@ -1,5 +1,6 @@
 // Byte-order, unaligned-access and rotation helpers: the only place where the library turns
-// bytes into words or words into bytes.
+// bytes into words or words into bytes. With them, the few compiler directives the algorithms
+// share: force-inlining, the optimiser barrier and the wipe.
 // SPDX-License-Identifier: MIT
 #ifndef CIPHERKIT_SRC_BITS_H
 #define CIPHERKIT_SRC_BITS_H
@@ -7,6 +8,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+// Inlined whatever the compiler's own weighing says: for the steps of the key schedules and block
+// transforms, whose speed depends on being laid out together with their callers.
+#if defined(__GNUC__)
+#define CIPHERKIT_FORCE_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define CIPHERKIT_FORCE_INLINE __forceinline
+#else
+#define CIPHERKIT_FORCE_INLINE inline
+#endif
 
 namespace cipherkit {
 
@@ -63,10 +74,40 @@ constexpr std::uint32_t rotr32(std::uint32_t x, unsigned n) {
   return (x >> (n & 31)) | (x << (-n & 31));
 }
 
-// Overwrites n bytes in a way the compiler may not drop as a dead store (key material).
+// CIPHERKIT_BARRIER(operands): the optimiser barrier, an empty asm statement. It emits no
+// instruction; the operands say what the compiler must assume of it. Without GNU asm, nothing.
+#if defined(__GNUC__)
+#define CIPHERKIT_BARRIER(...) __asm__("" __VA_ARGS__)
+#else
+#define CIPHERKIT_BARRIER(...)
+#endif
+
+// Returns x unchanged, but the compiler no longer knows how x was computed, so it cannot regroup,
+// re-associate or recompute the expression that gave it. Where a routine's speed depends on the
+// order in which a chain of operations is combined, this keeps the order as written. Through a
+// pointer, it hides which memory the pointer reaches.
+template <typename T>
+CIPHERKIT_FORCE_INLINE T opaque(T x) {
+  CIPHERKIT_BARRIER( : "+r"(x));
+  return x;
+}
+
+// A point that the compiler's instruction scheduler moves no instruction across (the barrier with
+// no operands is volatile), for code whose speed depends on the order of independent operations.
+CIPHERKIT_FORCE_INLINE void order_point() { CIPHERKIT_BARRIER(); }
+
+// Overwrites n bytes at p with zeros where the compiler may not drop the stores as dead: for key
+// material and file content left in a routine's own locals, or in a context it is done with. The
+// fill goes through the barrier's copy of p, which the compiler cannot tell from a pointer to
+// memory that is read later; it stays an ordinary memset, inlined for small sizes. Without GNU
+// asm, a byte loop through a volatile pointer.
 inline void secure_wipe(void* p, std::size_t n) {
+#if defined(__GNUC__)
+  std::memset(opaque(p), 0, n);
+#else
   volatile unsigned char* q = static_cast<volatile unsigned char*>(p);
   while (n--) *q++ = 0;
+#endif
 }
 
 }  // namespace cipherkit
