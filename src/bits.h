@@ -74,8 +74,9 @@ constexpr std::uint32_t rotr32(std::uint32_t x, unsigned n) {
   return (x >> (n & 31)) | (x << (-n & 31));
 }
 
-// CIPHERKIT_BARRIER(operands): the optimiser barrier, an empty asm statement. It emits no
-// instruction; the operands say what the compiler must assume of it. Without GNU asm, nothing.
+// CIPHERKIT_BARRIER(operands): the optimiser barrier, the library's one empty asm statement. It
+// emits no instruction; its operands say what the compiler must assume of it (the helpers below
+// give it each use the library has). Without GNU asm, nothing.
 #if defined(__GNUC__)
 #define CIPHERKIT_BARRIER(...) __asm__("" __VA_ARGS__)
 #else
@@ -97,17 +98,23 @@ CIPHERKIT_FORCE_INLINE T opaque(T x) {
 CIPHERKIT_FORCE_INLINE void order_point() { CIPHERKIT_BARRIER(); }
 
 // Overwrites n bytes at p with zeros where the compiler may not drop the stores as dead: for key
-// material and file content left in a routine's own locals, or in a context it is done with. The
-// fill goes through the barrier's copy of p, which the compiler cannot tell from a pointer to
-// memory that is read later; it stays an ordinary memset, inlined for small sizes. Without GNU
-// asm, a byte loop through a volatile pointer.
+// material and file content left in a routine's own locals, or in a context it is done with. Up
+// to 64 bytes, the compiler's own memset (a few stores) followed by the barrier, which as far as
+// the compiler can tell reads the memory at p; a routine that wipes a small array stays free of
+// calls. More goes to the C library's memset through a volatile pointer, which the compiler
+// cannot see through, so it must make the call (an inlined fill of this size would be a slow
+// string instruction).
+inline void* (*const volatile wipe_memset)(void*, int, std::size_t) = std::memset;
+
 inline void secure_wipe(void* p, std::size_t n) {
 #if defined(__GNUC__)
-  std::memset(opaque(p), 0, n);
-#else
-  volatile unsigned char* q = static_cast<volatile unsigned char*>(p);
-  while (n--) *q++ = 0;
+  if (n <= 64) {
+    std::memset(p, 0, n);
+    CIPHERKIT_BARRIER( : : "r"(p) : "memory");
+    return;
+  }
 #endif
+  wipe_memset(p, 0, n);
 }
 
 }  // namespace cipherkit
