@@ -135,6 +135,7 @@ std::string residue(const unsigned char* region, const Bytes& secret) {
 // Records and the object live on the heap, outside the scanned region.
 struct State {
   CEncrypt object;
+  IEncrypt& cipher = object;
   DES_ks des;
   rc5_key_st rc5;
   idea_key_st idea_encrypt, idea_decrypt;
@@ -151,34 +152,22 @@ struct Case {
 
 const Case kCases[] = {
     {"control", 16, [](State&, const Bytes& k) { leave_key_behind(k.data(), k.size()); }},
-    {"DES_set_key", 8,
-     [](State& s, const Bytes& k) {
-       static_cast<IEncrypt&>(s.object).DES_set_key(k.data(), &s.des);
-     }},
+    {"DES_set_key", 8, [](State& s, const Bytes& k) { s.cipher.DES_set_key(k.data(), &s.des); }},
     {"RC5_32_set_key", 16,
-     [](State& s, const Bytes& k) {
-       static_cast<IEncrypt&>(s.object).RC5_32_set_key(&s.rc5, k.data());
-     }},
+     [](State& s, const Bytes& k) { s.cipher.RC5_32_set_key(&s.rc5, k.data()); }},
     {"rc5_make_schedule, 10 bytes, 16 rounds", 10,
      [](State& s, const Bytes& k) { rc5_make_schedule(&s.rc5, 10, k.data(), 16); }},
     {"rc5_make_schedule, 120 bytes, 8 rounds", 120,
      [](State& s, const Bytes& k) { rc5_make_schedule(&s.rc5, 120, k.data(), 8); }},
     {"idea_set_encrypt_key", 16,
-     [](State& s, const Bytes& k) {
-       static_cast<IEncrypt&>(s.object).idea_set_encrypt_key(k.data(), &s.idea_encrypt);
-     }},
+     [](State& s, const Bytes& k) { s.cipher.idea_set_encrypt_key(k.data(), &s.idea_encrypt); }},
     // The encryption schedule is made before the painting; the derivation alone is scanned.
     {"idea_set_decrypt_key", 16,
      [](State& s, const Bytes&) {
-       static_cast<IEncrypt&>(s.object).idea_set_decrypt_key(&s.idea_encrypt, &s.idea_decrypt);
+       s.cipher.idea_set_decrypt_key(&s.idea_encrypt, &s.idea_decrypt);
      },
-     [](State& s, const Bytes& k) {
-       static_cast<IEncrypt&>(s.object).idea_set_encrypt_key(k.data(), &s.idea_encrypt);
-     }},
-    {"CAST_set_key", 8,
-     [](State& s, const Bytes& k) {
-       static_cast<IEncrypt&>(s.object).CAST_set_key(&s.cast, k.data());
-     }},
+     [](State& s, const Bytes& k) { s.cipher.idea_set_encrypt_key(k.data(), &s.idea_encrypt); }},
+    {"CAST_set_key", 8, [](State& s, const Bytes& k) { s.cipher.CAST_set_key(&s.cast, k.data()); }},
     {"cast_make_schedule, 5 bytes", 5,
      [](State& s, const Bytes& k) { cast_make_schedule(&s.cast, 5, k.data()); }},
     {"cast_make_schedule, 16 bytes", 16,

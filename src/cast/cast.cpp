@@ -90,6 +90,36 @@ CIPHERKIT_FORCE_INLINE void x_from_z(const Groups& z, Groups& x) {
   x.g[3] = z.g[3] ^ s5(x.b(0xA)) ^ s6(x.b(0x9)) ^ s7(x.b(0xB)) ^ s8(x.b(0x8)) ^ s6(z.b(0x3));
 }
 
+// The subkey formulas of section 2.4, in the RFC's order: Ki is S5[a] ^ S6[b] ^ S7[c] ^ S8[d] ^
+// S(box)[e], where a..e are bytes of z for K1..K4 and K9..K12 and of x for K5..K8 and K13..K16
+// (and again for K17..K32), as the RFC lists them; the known answers of RFC 2144
+// Appendix B check every one.
+struct SubkeyTerms {
+  unsigned char a, b, c, d, box, e;
+};
+constexpr SubkeyTerms kSubkeyTerms[16] = {
+    {0x8, 0x9, 0x7, 0x6, 5, 0x2}, {0xA, 0xB, 0x5, 0x4, 6, 0x6},  // K1, K2: z
+    {0xC, 0xD, 0x3, 0x2, 7, 0x9}, {0xE, 0xF, 0x1, 0x0, 8, 0xC},  // K3, K4: z
+    {0x3, 0x2, 0xC, 0xD, 5, 0x8}, {0x1, 0x0, 0xE, 0xF, 6, 0xD},  // K5, K6: x
+    {0x7, 0x6, 0x8, 0x9, 7, 0x3}, {0x5, 0x4, 0xA, 0xB, 8, 0x7},  // K7, K8: x
+    {0x3, 0x2, 0xC, 0xD, 5, 0x9}, {0x1, 0x0, 0xE, 0xF, 6, 0xC},  // K9, K10: z
+    {0x7, 0x6, 0x8, 0x9, 7, 0x2}, {0x5, 0x4, 0xA, 0xB, 8, 0x6},  // K11, K12: z
+    {0x8, 0x9, 0x7, 0x6, 5, 0x3}, {0xA, 0xB, 0x5, 0x4, 6, 0x7},  // K13, K14: x
+    {0xC, 0xD, 0x3, 0x2, 7, 0x8}, {0xE, 0xF, 0x1, 0x0, 8, 0xD},  // K15, K16: x
+};
+
+// Subkeys I .. End - 1 of one application, from the groups g (z or x, as the table says), each
+// handed to put(i, K). Unrolled at compile time, so every index is a constant.
+template <int I, int End, typename Put>
+CIPHERKIT_FORCE_INLINE void subkeys(const Groups& g, Put& put) {
+  if constexpr (I < End) {
+    constexpr SubkeyTerms t = kSubkeyTerms[I];
+    put(I, s5(g.b(t.a)) ^ s6(g.b(t.b)) ^ s7(g.b(t.c)) ^ s8(g.b(t.d)) ^
+               cast_sboxes[t.box - 1][g.b(t.e)]);
+    subkeys<I + 1, End>(g, put);
+  }
+}
+
 // The step that section 2.4 applies twice: sixteen subkeys from the working key x, handed to
 // put(i, K) for i = 0..15, and x left as the next application starts from it. The first
 // application gives K1..K16, the second, carrying on from the x of the first, K17..K32.
@@ -97,25 +127,13 @@ template <typename Put>
 CIPHERKIT_FORCE_INLINE void schedule_step(Groups& x, Put put) {
   Groups z;
   z_from_x(x, z);
-  put(0, s5(z.b(0x8)) ^ s6(z.b(0x9)) ^ s7(z.b(0x7)) ^ s8(z.b(0x6)) ^ s5(z.b(0x2)));
-  put(1, s5(z.b(0xA)) ^ s6(z.b(0xB)) ^ s7(z.b(0x5)) ^ s8(z.b(0x4)) ^ s6(z.b(0x6)));
-  put(2, s5(z.b(0xC)) ^ s6(z.b(0xD)) ^ s7(z.b(0x3)) ^ s8(z.b(0x2)) ^ s7(z.b(0x9)));
-  put(3, s5(z.b(0xE)) ^ s6(z.b(0xF)) ^ s7(z.b(0x1)) ^ s8(z.b(0x0)) ^ s8(z.b(0xC)));
+  subkeys<0, 4>(z, put);
   x_from_z(z, x);
-  put(4, s5(x.b(0x3)) ^ s6(x.b(0x2)) ^ s7(x.b(0xC)) ^ s8(x.b(0xD)) ^ s5(x.b(0x8)));
-  put(5, s5(x.b(0x1)) ^ s6(x.b(0x0)) ^ s7(x.b(0xE)) ^ s8(x.b(0xF)) ^ s6(x.b(0xD)));
-  put(6, s5(x.b(0x7)) ^ s6(x.b(0x6)) ^ s7(x.b(0x8)) ^ s8(x.b(0x9)) ^ s7(x.b(0x3)));
-  put(7, s5(x.b(0x5)) ^ s6(x.b(0x4)) ^ s7(x.b(0xA)) ^ s8(x.b(0xB)) ^ s8(x.b(0x7)));
+  subkeys<4, 8>(x, put);
   z_from_x(x, z);
-  put(8, s5(z.b(0x3)) ^ s6(z.b(0x2)) ^ s7(z.b(0xC)) ^ s8(z.b(0xD)) ^ s5(z.b(0x9)));
-  put(9, s5(z.b(0x1)) ^ s6(z.b(0x0)) ^ s7(z.b(0xE)) ^ s8(z.b(0xF)) ^ s6(z.b(0xC)));
-  put(10, s5(z.b(0x7)) ^ s6(z.b(0x6)) ^ s7(z.b(0x8)) ^ s8(z.b(0x9)) ^ s7(z.b(0x2)));
-  put(11, s5(z.b(0x5)) ^ s6(z.b(0x4)) ^ s7(z.b(0xA)) ^ s8(z.b(0xB)) ^ s8(z.b(0x6)));
+  subkeys<8, 12>(z, put);
   x_from_z(z, x);
-  put(12, s5(x.b(0x8)) ^ s6(x.b(0x9)) ^ s7(x.b(0x7)) ^ s8(x.b(0x6)) ^ s5(x.b(0x3)));
-  put(13, s5(x.b(0xA)) ^ s6(x.b(0xB)) ^ s7(x.b(0x5)) ^ s8(x.b(0x4)) ^ s6(x.b(0x7)));
-  put(14, s5(x.b(0xC)) ^ s6(x.b(0xD)) ^ s7(x.b(0x3)) ^ s8(x.b(0x2)) ^ s7(x.b(0x8)));
-  put(15, s5(x.b(0xE)) ^ s6(x.b(0xF)) ^ s7(x.b(0x1)) ^ s8(x.b(0x0)) ^ s8(x.b(0xD)));
+  subkeys<12, 16>(x, put);
 }
 
 }  // namespace
