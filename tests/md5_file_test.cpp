@@ -123,6 +123,7 @@ TEST_F(Md5File, DirectoryGivesFalse) {
   EXPECT_EQ(buffer, kUntouched);
 }
 
+#if defined(__linux__) || defined(_WIN32)
 // What is not a regular file gives false, and deciding that never waits for another process.
 // Each case makes a path (or says why it cannot here); a call still running after the deadline
 // has waited, and unblock() then lets it go so that the test can end.
@@ -158,6 +159,7 @@ void expect_false_without_waiting(const NotAFile& c, const fs::path& dir) {
   EXPECT_FALSE(result.first) << path;
   EXPECT_EQ(result.second, std::string(40, '\xAA')) << path;
 }
+#endif
 
 #if defined(__linux__)
 // A block device that reports a size of zero (one with no medium, or a loop device with nothing

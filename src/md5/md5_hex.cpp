@@ -1,6 +1,5 @@
 // The hex-digest operations of CEncrypt: MD5 (RFC 1321) of memory, of a string and of a file.
 // SPDX-License-Identifier: MIT
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
