@@ -1,8 +1,10 @@
-// A file system holding one read-only regular file, served over /dev/fuse by a thread of the
-// test process (Linux, with the right to mount), whose reads the test can interrupt: the first
-// read at or past a chosen offset is held, the reading thread is sent a signal, and once the
-// kernel passes the interruption on, that read is answered with EINTR. Later reads are served.
-// Only what opening, measuring and reading the file needs is implemented.
+// A file system holding one read-only regular file, served over /dev/fuse by a child of the test
+// process (Linux, with the right to mount), whose reads the test can interrupt: the first read
+// at or past a chosen offset is held, the reading thread is sent a signal, and once the kernel
+// passes the interruption on, that read is answered with EINTR. Later reads are served. Only
+// what opening, measuring and reading the file needs is implemented. The server is a process
+// of its own so that no lock of the test process (valgrind's, for one) can stand between a
+// request and its answer.
 #ifndef CIPHERKIT_TESTS_FUSE_FILE_H
 #define CIPHERKIT_TESTS_FUSE_FILE_H
 
@@ -11,21 +13,20 @@
 #include <fcntl.h>
 #include <linux/fuse.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace cipherkit_test {
@@ -34,13 +35,14 @@ class FuseFile {
  public:
   // Mounts the file system on mountpoint (an existing empty directory) with the file "data"
   // holding content. The first read that starts at or past interrupt_at makes the server send
-  // signal to reader.
+  // signal to the calling thread.
   FuseFile(const std::string& mountpoint, std::vector<unsigned char> content,
-           std::uint64_t interrupt_at, pthread_t reader, int signal)
+           std::uint64_t interrupt_at, int signal)
       : mountpoint_(mountpoint),
         content_(std::move(content)),
         interrupt_at_(interrupt_at),
-        reader_(reader),
+        reader_pid_(getpid()),
+        reader_tid_(static_cast<pid_t>(syscall(SYS_gettid))),
         signal_(signal) {
     fd_ = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
     if (fd_ < 0) {
@@ -54,27 +56,37 @@ class FuseFile {
         0) {
       unavailable_ = "cannot mount a FUSE file system: " + std::string(std::strerror(errno));
       ::close(fd_);
-      fd_ = -1;
       return;
     }
     mounted_ = true;
-    server_ = std::thread([this] { serve(); });
+    int report[2];
+    if (::pipe(report) != 0 || (server_ = ::fork()) < 0) {
+      unavailable_ = "cannot start the server: " + std::string(std::strerror(errno));
+      server_ = 0;
+      ::close(fd_);
+      return;
+    }
+    if (server_ == 0) {
+      // The server: answers until the file system goes, then reports its count and leaves
+      // without running the test process's exit handlers.
+      ::close(report[0]);
+      const int interrupted = serve();
+      const bool reported = ::write(report[1], &interrupted, sizeof interrupted) > 0;
+      ::_exit(reported ? 0 : 1);
+    }
+    ::close(report[1]);
+    report_ = report[0];
+    ::close(fd_);  // the connection is the server's alone: it ends when the server ends
     // The first look at the file completes the handshake; if the server could not follow the
     // kernel's messages (a byte order an emulator does not translate), it has given up.
     struct stat status;
     if (::stat(path().c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
         static_cast<std::uint64_t>(status.st_size) != content_.size()) {
-      unavailable_ = "the FUSE file system does not answer as expected" +
-                     std::string(broken_ ? " (its messages cannot be read by this build)" : "");
+      unavailable_ = "the FUSE file system does not answer as expected (an emulator?)";
     }
   }
 
-  ~FuseFile() {
-    if (mounted_) ::umount2(mountpoint_.c_str(), MNT_DETACH);
-    stop_ = true;
-    if (server_.joinable()) server_.join();
-    if (fd_ >= 0) ::close(fd_);
-  }
+  ~FuseFile() { finish(); }
 
   FuseFile(const FuseFile&) = delete;
   FuseFile& operator=(const FuseFile&) = delete;
@@ -82,8 +94,28 @@ class FuseFile {
   // Empty when the file system works, else why it does not.
   const std::string& unavailable() const { return unavailable_; }
   std::string path() const { return mountpoint_ + "/data"; }
-  // Reads answered with EINTR after the kernel passed on an interruption.
-  int interrupted_reads() const { return interrupted_reads_; }
+
+  // Unmounts the file system and ends the server: the number of reads it answered with EINTR
+  // after the kernel passed on an interruption.
+  int finish() {
+    if (mounted_) ::umount2(mountpoint_.c_str(), MNT_DETACH);
+    mounted_ = false;
+    if (server_ > 0) {
+      // A server that does not see the file system go within the time is stopped.
+      pollfd p{report_, POLLIN, 0};
+      int interrupted = 0;
+      if (::poll(&p, 1, 10000) == 1 &&
+          ::read(report_, &interrupted, sizeof interrupted) == sizeof interrupted) {
+        interrupted_ = interrupted;
+      } else {
+        ::kill(server_, SIGKILL);
+      }
+      ::waitpid(server_, nullptr, 0);
+      ::close(report_);
+      server_ = 0;
+    }
+    return interrupted_;
+  }
 
  private:
   static constexpr std::uint64_t kFileNode = 2;
@@ -123,11 +155,12 @@ class FuseFile {
     reply(unique, 0, &payload, sizeof payload);
   }
 
-  void serve() {
+  int serve() {
+    int interrupted_reads = 0;
     std::vector<char> buffer(kBuffer);
     std::uint64_t held = 0;  // the unique of the read held for the interruption, or 0
     auto held_since = std::chrono::steady_clock::now();
-    while (!stop_) {
+    for (;;) {
       pollfd p{fd_, POLLIN, 0};
       if (::poll(&p, 1, 50) <= 0) {
         // Should the kernel never pass the interruption on, serve the read rather than hang.
@@ -140,12 +173,13 @@ class FuseFile {
       const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
       if (n < 0) {
         if (errno == EINTR || errno == EAGAIN || errno == ENOENT) continue;
-        return;  // ENODEV: unmounted
+        return interrupted_reads;  // ENODEV: unmounted
       }
+      // Messages that make no sense here end the connection, which fails every request.
       fuse_in_header h;
-      if (static_cast<std::size_t>(n) < sizeof h) return give_up();
+      if (static_cast<std::size_t>(n) < sizeof h) return interrupted_reads;
       std::memcpy(&h, buffer.data(), sizeof h);
-      if (h.len != static_cast<std::uint32_t>(n)) return give_up();
+      if (h.len != static_cast<std::uint32_t>(n)) return interrupted_reads;
       const char* in = buffer.data() + sizeof h;
       const std::size_t in_size = static_cast<std::size_t>(n) - sizeof h;
       // The request's argument, zero-extended when the kernel sends less than this header has.
@@ -204,7 +238,7 @@ class FuseFile {
             signalled_ = true;
             held = h.unique;
             held_since = std::chrono::steady_clock::now();
-            pthread_kill(reader_, signal_);
+            ::syscall(SYS_tgkill, reader_pid_, reader_tid_, signal_);
             break;  // answered when the interruption arrives
           }
           const std::uint64_t start = std::min<std::uint64_t>(r.offset, content_.size());
@@ -218,7 +252,7 @@ class FuseFile {
           if (i.unique == held && held != 0) {
             reply(held, -EINTR);
             held = 0;
-            ++interrupted_reads_;
+            ++interrupted_reads;
           }
           break;  // an interruption itself is never answered
         }
@@ -232,7 +266,7 @@ class FuseFile {
           break;
         case FUSE_DESTROY:
           reply(h.unique, 0);
-          return;
+          return interrupted_reads;
         default:
           reply(h.unique, -ENOSYS);
           break;
@@ -240,25 +274,18 @@ class FuseFile {
     }
   }
 
-  // The kernel's messages make no sense here: end the connection, which fails every request.
-  void give_up() {
-    broken_ = true;
-    ::close(fd_);
-    fd_ = -1;
-  }
-
   std::string mountpoint_;
   std::vector<unsigned char> content_;
   std::uint64_t interrupt_at_;
-  pthread_t reader_;
+  pid_t reader_pid_;
+  pid_t reader_tid_;
   int signal_;
   int fd_ = -1;
   bool mounted_ = false;
-  std::thread server_;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> broken_{false};
-  bool signalled_ = false;
-  std::atomic<int> interrupted_reads_{0};
+  pid_t server_ = 0;
+  int report_ = -1;
+  bool signalled_ = false;  // in the server
+  int interrupted_ = 0;
   std::string unavailable_;
 };
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <future>
+#include <iostream>
 #include <random>
 #include <string>
 
@@ -224,8 +224,8 @@ TEST_F(Md5File, NotARegularFileGivesFalseWithoutWaiting) {
 }
 
 // A read interrupted by a signal (a handler installed without SA_RESTART) is retried: the file
-// sits on a FUSE file system that holds the read of the second chunk until the reading thread
-// has been signalled, then answers it with EINTR.
+// sits on a FUSE file system whose server holds the read of the second chunk until it has
+// signalled the reading thread, then answers it with EINTR.
 extern "C" void ignore_signal(int) {}
 
 TEST_F(Md5File, InterruptedReadIsRetried) {
@@ -244,12 +244,10 @@ TEST_F(Md5File, InterruptedReadIsRetried) {
   std::string unavailable;
   int interrupted = 0;
   {
-    cipherkit_test::FuseFile fuse(mountpoint.string(), content, 4096, pthread_self(), SIGUSR1);
+    cipherkit_test::FuseFile fuse(mountpoint.string(), content, 4096, SIGUSR1);
     unavailable = fuse.unavailable();
-    if (unavailable.empty()) {
-      ok = from_file(fuse.path(), &buffer);
-      interrupted = fuse.interrupted_reads();
-    }
+    if (unavailable.empty()) ok = from_file(fuse.path(), &buffer);
+    interrupted = fuse.finish();
   }
   sigaction(SIGUSR1, &previous, nullptr);
   if (!unavailable.empty()) GTEST_SKIP() << unavailable;
