@@ -19,6 +19,15 @@
 #define CIPHERKIT_FORCE_INLINE inline
 #endif
 
+// Never inlined: for code that needs a stack frame of its own.
+#if defined(__GNUC__)
+#define CIPHERKIT_NOINLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define CIPHERKIT_NOINLINE __declspec(noinline)
+#else
+#define CIPHERKIT_NOINLINE
+#endif
+
 namespace cipherkit {
 
 // A 32-bit word in host byte order at any address (blocks are host-order word pairs). memcpy
@@ -116,6 +125,35 @@ inline void secure_wipe(void* p, std::size_t n) {
 #endif
   wipe_memset(p, 0, n);
 }
+
+// Runs work(), the body of a key schedule, so that none of its working values stays on the stack.
+// Where registers are few (32-bit x86) the compiler keeps some of the key's words in stack slots
+// of its own, which no wipe of a local array reaches; there the body runs in a frame of its own
+// and the same stretch of stack is overwritten once it has returned. Elsewhere the working values
+// stay in registers and this is the plain call. The stack scan among the tests checks both.
+#if defined(__i386__) || defined(_M_IX86)
+template <typename Work>
+CIPHERKIT_NOINLINE void run_in_own_frame(const Work& work) {
+  work();
+}
+
+// Overwrites the stack below the caller to the depth of the deepest key schedule's frames.
+CIPHERKIT_NOINLINE inline void clear_stack_below() {
+  unsigned char area[1024];
+  secure_wipe(area, sizeof area);
+}
+
+template <typename Work>
+CIPHERKIT_FORCE_INLINE void without_stack_residue(const Work& work) {
+  run_in_own_frame(work);
+  clear_stack_below();
+}
+#else
+template <typename Work>
+CIPHERKIT_FORCE_INLINE void without_stack_residue(const Work& work) {
+  work();
+}
+#endif
 
 }  // namespace cipherkit
 

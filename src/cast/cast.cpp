@@ -136,9 +136,7 @@ CIPHERKIT_FORCE_INLINE void schedule_step(Groups& x, Put put) {
   subkeys<12, 16>(x, put);
 }
 
-}  // namespace
-
-void cast_make_schedule(cast_key_st* schedule, int length, const unsigned char* key) {
+void make_schedule(cast_key_st* schedule, int length, const unsigned char* key) {
   // Keys longer than 16 bytes count as 16; a length of 0 or below reads nothing. The key is
   // zero-padded on the right to 16 bytes (RFC 2144 section 2.5).
   const int n = length > 16 ? 16 : (length > 0 ? length : 0);
@@ -166,6 +164,13 @@ void cast_make_schedule(cast_key_st* schedule, int length, const unsigned char* 
   cast_key_st::round_key_st* const rk = schedule->round_keys;
   schedule_step(x, [rk](int i, std::uint32_t k) { rk[i].mask_key = k; });
   schedule_step(x, [rk](int i, std::uint32_t k) { rk[i].rotate_amount = stored_rotation(k); });
+}
+
+}  // namespace
+
+// The body runs so that none of its working values stays on the stack (src/bits.h).
+void cast_make_schedule(cast_key_st* schedule, int length, const unsigned char* key) {
+  cipherkit::without_stack_residue([=] { make_schedule(schedule, length, key); });
 }
 
 // Round i maps (L, R) to (R, L ^ F(i, R)). The halves stay in l and r and the rounds update them

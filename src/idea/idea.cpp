@@ -66,7 +66,9 @@ std::uint32_t idea_mul_inverse(std::uint32_t x) {
   return static_cast<std::uint32_t>(c2);
 }
 
-void idea_make_encrypt_schedule(const unsigned char* key, idea_key_st* schedule) {
+namespace {
+
+void make_encrypt_schedule(const unsigned char* key, idea_key_st* schedule) {
   // Z1..Z8 are the key, two bytes each, most significant first.
   for (unsigned i = 0; i < 8; ++i) {
     schedule->subkeys[i / 6][i % 6] = cipherkit::load_u16_be(key + 2 * i);
@@ -74,7 +76,7 @@ void idea_make_encrypt_schedule(const unsigned char* key, idea_key_st* schedule)
   expand_key_from<8>(schedule);
 }
 
-void idea_make_decrypt_schedule(const idea_key_st* encrypt, idea_key_st* decrypt) {
+void make_decrypt_schedule(const idea_key_st* encrypt, idea_key_st* decrypt) {
   // Everything below is key material (the first eight subkeys are the key itself), so it is kept
   // in one place and wiped once at the end.
   struct {
@@ -125,6 +127,17 @@ void idea_make_decrypt_schedule(const idea_key_st* encrypt, idea_key_st* decrypt
     }
   }
   cipherkit::secure_wipe(&work, sizeof work);
+}
+
+}  // namespace
+
+// Each body runs so that none of its working values stays on the stack (src/bits.h).
+void idea_make_encrypt_schedule(const unsigned char* key, idea_key_st* schedule) {
+  cipherkit::without_stack_residue([=] { make_encrypt_schedule(key, schedule); });
+}
+
+void idea_make_decrypt_schedule(const idea_key_st* encrypt, idea_key_st* decrypt) {
+  cipherkit::without_stack_residue([=] { make_decrypt_schedule(encrypt, decrypt); });
 }
 
 void idea_crypt_block(std::uint32_t* block, const idea_key_st* schedule) {

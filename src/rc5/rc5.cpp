@@ -84,9 +84,7 @@ inline void decrypt_round(uint32_t& a, uint32_t& b, const uint32_t* s, int k) {
   a = rotr32(a - s[2 * k], b) ^ b;
 }
 
-}  // namespace
-
-void rc5_make_schedule(rc5_key_st* schedule, int length, const unsigned char* key, int rounds) {
+void make_schedule(rc5_key_st* schedule, int length, const unsigned char* key, int rounds) {
   // Lengths outside 0..256 are clamped, so no length reads or writes outside the buffers.
   const int key_bytes = length < 0 ? 0 : (length > kMaxKeyBytes ? kMaxKeyBytes : length);
   const int r = (rounds == 8 || rounds == 12) ? rounds : 16;
@@ -156,6 +154,13 @@ void rc5_make_schedule(rc5_key_st* schedule, int length, const unsigned char* ke
 
   // The key words are key material: clear the ones this key used.
   cipherkit::secure_wipe(key_words, sizeof key_words[0] * static_cast<std::size_t>(c));
+}
+
+}  // namespace
+
+// The body runs so that none of its working values stays on the stack (src/bits.h).
+void rc5_make_schedule(rc5_key_st* schedule, int length, const unsigned char* key, int rounds) {
+  cipherkit::without_stack_residue([=] { make_schedule(schedule, length, key, rounds); });
 }
 
 void rc5_encrypt_block(unsigned char* block, const rc5_key_st* schedule) {
