@@ -67,8 +67,9 @@ struct UnrolledMix {
     for (int j = 0; j < C; ++j) l[j] = key_words[j];
     uint32_t a = 0;
     uint32_t b = 0;
-    // l is key material, but with constant indices it lives in registers: it has no memory to
-    // clear (clearing it would take its address and move it to memory, into the chain).
+    // l is key material. With constant indices it lives in registers where there are enough of
+    // them; a wipe here would take its address and move it to memory, into the chain. Where it
+    // spills (32-bit x86), rc5_make_schedule clears the stack instead.
     steps<0>(s, l, a, b);
   }
 };
