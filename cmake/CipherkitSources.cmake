@@ -21,4 +21,6 @@ set(cipherkit_api_sources
   src/object/cencrypt.cpp
   src/object/dll_entry.cpp
   src/md5/md5_hex.cpp
+  src/md5/regular_file_posix.cpp
+  src/md5/regular_file_win32.cpp
 )

@@ -1,5 +1,6 @@
 // Byte-order, unaligned-access and rotation helpers: the only place where the library turns
-// bytes into words or words into bytes.
+// bytes into words or words into bytes. With them, the few compiler directives the algorithms
+// share: force-inlining, the optimiser barrier and the wipe.
 // SPDX-License-Identifier: MIT
 #ifndef CIPHERKIT_SRC_BITS_H
 #define CIPHERKIT_SRC_BITS_H
@@ -7,6 +8,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+// Inlined whatever the compiler's own weighing says: for the steps of the key schedules and block
+// transforms, whose speed depends on being laid out together with their callers.
+#if defined(__GNUC__)
+#define CIPHERKIT_FORCE_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define CIPHERKIT_FORCE_INLINE __forceinline
+#else
+#define CIPHERKIT_FORCE_INLINE inline
+#endif
+
+// Never inlined: for code that needs a stack frame of its own.
+#if defined(__GNUC__)
+#define CIPHERKIT_NOINLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define CIPHERKIT_NOINLINE __declspec(noinline)
+#else
+#define CIPHERKIT_NOINLINE
+#endif
 
 namespace cipherkit {
 
@@ -63,11 +83,77 @@ constexpr std::uint32_t rotr32(std::uint32_t x, unsigned n) {
   return (x >> (n & 31)) | (x << (-n & 31));
 }
 
-// Overwrites n bytes in a way the compiler may not drop as a dead store (key material).
-inline void secure_wipe(void* p, std::size_t n) {
-  volatile unsigned char* q = static_cast<volatile unsigned char*>(p);
-  while (n--) *q++ = 0;
+// CIPHERKIT_BARRIER(operands): the optimiser barrier, the library's one empty asm statement. It
+// emits no instruction; its operands say what the compiler must assume of it (the helpers below
+// give it each use the library has). Without GNU asm, nothing.
+#if defined(__GNUC__)
+#define CIPHERKIT_BARRIER(...) __asm__("" __VA_ARGS__)
+#else
+#define CIPHERKIT_BARRIER(...)
+#endif
+
+// Returns x unchanged, but the compiler no longer knows how x was computed, so it cannot regroup,
+// re-associate or recompute the expression that gave it. Where a routine's speed depends on the
+// order in which a chain of operations is combined, this keeps the order as written. Through a
+// pointer, it hides which memory the pointer reaches.
+template <typename T>
+CIPHERKIT_FORCE_INLINE T opaque(T x) {
+  CIPHERKIT_BARRIER( : "+r"(x));
+  return x;
 }
+
+// A point that the compiler's instruction scheduler moves no instruction across (the barrier with
+// no operands is volatile), for code whose speed depends on the order of independent operations.
+CIPHERKIT_FORCE_INLINE void order_point() { CIPHERKIT_BARRIER(); }
+
+// Overwrites n bytes at p with zeros where the compiler may not drop the stores as dead: for key
+// material and file content left in a routine's own locals, or in a context it is done with. Up
+// to 64 bytes, the compiler's own memset (a few stores) followed by the barrier, which as far as
+// the compiler can tell reads the memory at p; a routine that wipes a small array stays free of
+// calls. More goes to the C library's memset through a volatile pointer, which the compiler
+// cannot see through, so it must make the call (an inlined fill of this size would be a slow
+// string instruction).
+inline void* (*const volatile wipe_memset)(void*, int, std::size_t) = std::memset;
+
+inline void secure_wipe(void* p, std::size_t n) {
+#if defined(__GNUC__)
+  if (n <= 64) {
+    std::memset(p, 0, n);
+    CIPHERKIT_BARRIER( : : "r"(p) : "memory");
+    return;
+  }
+#endif
+  wipe_memset(p, 0, n);
+}
+
+// Runs work(), the body of a key schedule, so that none of its working values stays on the stack.
+// Where registers are few (32-bit x86) the compiler keeps some of the key's words in stack slots
+// of its own, which no wipe of a local array reaches; there the body runs in a frame of its own
+// and the same stretch of stack is overwritten once it has returned. Elsewhere the working values
+// stay in registers and this is the plain call. The stack scan among the tests checks both.
+#if defined(__i386__) || defined(_M_IX86)
+template <typename Work>
+CIPHERKIT_NOINLINE void run_in_own_frame(const Work& work) {
+  work();
+}
+
+// Overwrites the stack below the caller to the depth of the deepest key schedule's frames.
+CIPHERKIT_NOINLINE inline void clear_stack_below() {
+  unsigned char area[1024];
+  secure_wipe(area, sizeof area);
+}
+
+template <typename Work>
+CIPHERKIT_FORCE_INLINE void without_stack_residue(const Work& work) {
+  run_in_own_frame(work);
+  clear_stack_below();
+}
+#else
+template <typename Work>
+CIPHERKIT_FORCE_INLINE void without_stack_residue(const Work& work) {
+  work();
+}
+#endif
 
 }  // namespace cipherkit
 

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "bits.h"
 #include "cipherkit.h"
 #include "client/fips46_tables.h"
 #include "des/des.h"
+#include "des/des_pass.h"
 #include "support/test_support.h"
 
 namespace {
@@ -211,25 +213,28 @@ TEST(DesBlock, MatchesTheBitLevelModel) {
   }
 }
 
-// des_rounds works on the working form: IP's output (word 0 = R0, word 1 = L0) in, the
-// preoutput (word 0 = L16, word 1 = R16) out, half-block bit k at word bit k - 1.
+// The sixteen-round pass that triple DES runs between one IP and one FP works on the working
+// form: IP's output (word 0 = R0, word 1 = L0) in, the preoutput (word 0 = L16, word 1 = R16)
+// out, half-block bit k at word bit k - 1.
 TEST(DesBlock, RoundsPassWorksOnTheWorkingForm) {
   Rng rng(47);
   for (int i = 0; i < 50; ++i) {
     const Bytes key = rng.bytes(8), plain = rng.bytes(8);
     DES_ks record;
     des_make_schedule(key.data(), &record);
+    const unsigned char* subkeys = cipherkit::bytes_of(&record);
+    const unsigned char* sp = cipherkit::bytes_of(des_sp_table);
     const Bits ip = permute(bits_of(plain), kIP);
-    Block pair{{working_word(Bits(ip.begin() + 32, ip.end())),
-                working_word(Bits(ip.begin(), ip.begin() + 32))}};
-    des_rounds(pair.bytes(), &record, des_sp_table, 1);
+    std::uint32_t w0 = working_word(Bits(ip.begin() + 32, ip.end()));
+    std::uint32_t w1 = working_word(Bits(ip.begin(), ip.begin() + 32));
+    cipherkit::des::sixteen_rounds<true>(w0, w1, subkeys, sp);
     // The expected preoutput is IP applied to the ciphertext.
     const Bits out = permute(bits_of(reference_des(key, plain, true)), kIP);
-    EXPECT_EQ(pair.word[0], working_word(Bits(out.begin() + 32, out.end())));
-    EXPECT_EQ(pair.word[1], working_word(Bits(out.begin(), out.begin() + 32)));
-    des_rounds(pair.bytes(), &record, des_sp_table, 0);
-    EXPECT_EQ(pair.word[0], working_word(Bits(ip.begin() + 32, ip.end())));
-    EXPECT_EQ(pair.word[1], working_word(Bits(ip.begin(), ip.begin() + 32)));
+    EXPECT_EQ(w0, working_word(Bits(out.begin() + 32, out.end())));
+    EXPECT_EQ(w1, working_word(Bits(out.begin(), out.begin() + 32)));
+    cipherkit::des::sixteen_rounds<false>(w0, w1, subkeys, sp);
+    EXPECT_EQ(w0, working_word(Bits(ip.begin() + 32, ip.end())));
+    EXPECT_EQ(w1, working_word(Bits(ip.begin(), ip.begin() + 32)));
   }
 }
 

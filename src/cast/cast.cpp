@@ -23,15 +23,6 @@ inline std::uint32_t s6(std::size_t i) { return cast_sboxes[5][i]; }
 inline std::uint32_t s7(std::size_t i) { return cast_sboxes[6][i]; }
 inline std::uint32_t s8(std::size_t i) { return cast_sboxes[7][i]; }
 
-// Splits a group such as z0z1z2z3 into its bytes, first byte most significant, so that each byte
-// serves directly as an S-box index.
-inline void split(std::uint32_t group, unsigned& b0, unsigned& b1, unsigned& b2, unsigned& b3) {
-  b0 = group >> 24;
-  b1 = (group >> 16) & 0xff;
-  b2 = (group >> 8) & 0xff;
-  b3 = group & 0xff;
-}
-
 // A rotation Kr (the low five bits of K17..K32) as the record stores it: (Kr + 16) mod 32, which is
 // (K - 16) mod 32 of the full subkey word.
 inline std::uint32_t stored_rotation(std::uint32_t k) { return (k - 16) & 31; }
@@ -75,163 +66,111 @@ inline void then_type2(std::uint32_t& h, std::uint32_t& o, std::uint32_t f, cons
   o ^= g2(masked_h ^ f, next.rotate_amount);
 }
 
-}  // namespace
+// The key schedule of RFC 2144 section 2.4 works on the sixteen bytes x0..xF of the working key
+// and z0..zF of a second set, each held as four groups x0x1x2x3 .. xCxDxExF, first byte most
+// significant. b(n) is byte n (0x0 .. 0xF), ready to serve as an S-box index.
+struct Groups {
+  std::uint32_t g[4];
+  std::size_t b(unsigned n) const { return (g[n / 4] >> (24 - 8 * (n % 4))) & 0xff; }
+};
 
-void cast_make_schedule(cast_key_st* schedule, int length, const unsigned char* key) {
+// z0z1z2z3 .. zCzDzEzF from x0x1x2x3 .. xCxDxExF, and back: the two four-line blocks of the
+// section, each group using the ones just computed.
+CIPHERKIT_FORCE_INLINE void z_from_x(const Groups& x, Groups& z) {
+  z.g[0] = x.g[0] ^ s5(x.b(0xD)) ^ s6(x.b(0xF)) ^ s7(x.b(0xC)) ^ s8(x.b(0xE)) ^ s7(x.b(0x8));
+  z.g[1] = x.g[2] ^ s5(z.b(0x0)) ^ s6(z.b(0x2)) ^ s7(z.b(0x1)) ^ s8(z.b(0x3)) ^ s8(x.b(0xA));
+  z.g[2] = x.g[3] ^ s5(z.b(0x7)) ^ s6(z.b(0x6)) ^ s7(z.b(0x5)) ^ s8(z.b(0x4)) ^ s5(x.b(0x9));
+  z.g[3] = x.g[1] ^ s5(z.b(0xA)) ^ s6(z.b(0x9)) ^ s7(z.b(0xB)) ^ s8(z.b(0x8)) ^ s6(x.b(0xB));
+}
+
+CIPHERKIT_FORCE_INLINE void x_from_z(const Groups& z, Groups& x) {
+  x.g[0] = z.g[2] ^ s5(z.b(0x5)) ^ s6(z.b(0x7)) ^ s7(z.b(0x4)) ^ s8(z.b(0x6)) ^ s7(z.b(0x0));
+  x.g[1] = z.g[0] ^ s5(x.b(0x0)) ^ s6(x.b(0x2)) ^ s7(x.b(0x1)) ^ s8(x.b(0x3)) ^ s8(z.b(0x2));
+  x.g[2] = z.g[1] ^ s5(x.b(0x7)) ^ s6(x.b(0x6)) ^ s7(x.b(0x5)) ^ s8(x.b(0x4)) ^ s5(z.b(0x1));
+  x.g[3] = z.g[3] ^ s5(x.b(0xA)) ^ s6(x.b(0x9)) ^ s7(x.b(0xB)) ^ s8(x.b(0x8)) ^ s6(z.b(0x3));
+}
+
+// The subkey formulas of section 2.4, in the RFC's order: Ki is S5[a] ^ S6[b] ^ S7[c] ^ S8[d] ^
+// S(box)[e], where a..e are bytes of z for K1..K4 and K9..K12 and of x for K5..K8 and K13..K16
+// (and again for K17..K32), as the RFC lists them; the known answers of RFC 2144
+// Appendix B check every one.
+struct SubkeyTerms {
+  unsigned char a, b, c, d, box, e;
+};
+constexpr SubkeyTerms kSubkeyTerms[16] = {
+    {0x8, 0x9, 0x7, 0x6, 5, 0x2}, {0xA, 0xB, 0x5, 0x4, 6, 0x6},  // K1, K2: z
+    {0xC, 0xD, 0x3, 0x2, 7, 0x9}, {0xE, 0xF, 0x1, 0x0, 8, 0xC},  // K3, K4: z
+    {0x3, 0x2, 0xC, 0xD, 5, 0x8}, {0x1, 0x0, 0xE, 0xF, 6, 0xD},  // K5, K6: x
+    {0x7, 0x6, 0x8, 0x9, 7, 0x3}, {0x5, 0x4, 0xA, 0xB, 8, 0x7},  // K7, K8: x
+    {0x3, 0x2, 0xC, 0xD, 5, 0x9}, {0x1, 0x0, 0xE, 0xF, 6, 0xC},  // K9, K10: z
+    {0x7, 0x6, 0x8, 0x9, 7, 0x2}, {0x5, 0x4, 0xA, 0xB, 8, 0x6},  // K11, K12: z
+    {0x8, 0x9, 0x7, 0x6, 5, 0x3}, {0xA, 0xB, 0x5, 0x4, 6, 0x7},  // K13, K14: x
+    {0xC, 0xD, 0x3, 0x2, 7, 0x8}, {0xE, 0xF, 0x1, 0x0, 8, 0xD},  // K15, K16: x
+};
+
+// Subkeys I .. End - 1 of one application, from the groups g (z or x, as the table says), each
+// handed to put(i, K). Unrolled at compile time, so every index is a constant.
+template <int I, int End, typename Put>
+CIPHERKIT_FORCE_INLINE void subkeys(const Groups& g, Put& put) {
+  if constexpr (I < End) {
+    constexpr SubkeyTerms t = kSubkeyTerms[I];
+    put(I, s5(g.b(t.a)) ^ s6(g.b(t.b)) ^ s7(g.b(t.c)) ^ s8(g.b(t.d)) ^
+               cast_sboxes[t.box - 1][g.b(t.e)]);
+    subkeys<I + 1, End>(g, put);
+  }
+}
+
+// The step that section 2.4 applies twice: sixteen subkeys from the working key x, handed to
+// put(i, K) for i = 0..15, and x left as the next application starts from it. The first
+// application gives K1..K16, the second, carrying on from the x of the first, K17..K32.
+template <typename Put>
+CIPHERKIT_FORCE_INLINE void schedule_step(Groups& x, Put put) {
+  Groups z;
+  z_from_x(x, z);
+  subkeys<0, 4>(z, put);
+  x_from_z(z, x);
+  subkeys<4, 8>(x, put);
+  z_from_x(x, z);
+  subkeys<8, 12>(z, put);
+  x_from_z(z, x);
+  subkeys<12, 16>(x, put);
+}
+
+void make_schedule(cast_key_st* schedule, int length, const unsigned char* key) {
   // Keys longer than 16 bytes count as 16; a length of 0 or below reads nothing. The key is
   // zero-padded on the right to 16 bytes (RFC 2144 section 2.5).
   const int n = length > 16 ? 16 : (length > 0 ? length : 0);
-  std::uint32_t X0, X4, X8, XC;  // the working key as the groups x0x1x2x3 .. xCxDxExF
+  Groups x;  // the working key x0x1x2x3 .. xCxDxExF
   if (n == 16) {
-    X0 = load_u32_be(key);
-    X4 = load_u32_be(key + 4);
-    X8 = load_u32_be(key + 8);
-    XC = load_u32_be(key + 12);
+    x = {{load_u32_be(key), load_u32_be(key + 4), load_u32_be(key + 8), load_u32_be(key + 12)}};
   } else if (n == 8) {  // the exported key operation's length
-    X0 = load_u32_be(key);
-    X4 = load_u32_be(key + 4);
-    X8 = 0;
-    XC = 0;
+    x = {{load_u32_be(key), load_u32_be(key + 4), 0, 0}};
   } else {
-    unsigned char x[16] = {};
-    for (int i = 0; i < n; ++i) x[i] = key[i];
-    X0 = load_u32_be(x);
-    X4 = load_u32_be(x + 4);
-    X8 = load_u32_be(x + 8);
-    XC = load_u32_be(x + 12);
-    // The one array of key material: clear it. Below, the working key, z0..zF and the subkeys
-    // are plain local values, and the subkeys go straight into the record.
-    secure_wipe(x, sizeof x);
+    unsigned char padded[16] = {};
+    for (int i = 0; i < n; ++i) padded[i] = key[i];
+    x = {{load_u32_be(padded), load_u32_be(padded + 4), load_u32_be(padded + 8),
+          load_u32_be(padded + 12)}};
+    // The one array of key material: clear it. The working key and the subkeys are plain local
+    // values, and the subkeys go straight into the record.
+    secure_wipe(padded, sizeof padded);
   }
   // Every key byte has been read: from here on the record may be written, even if the key lies
   // inside it.
   schedule->twelve_rounds = n <= 10 ? 1 : 0;  // keys of up to 80 bits run 12 rounds
 
-  unsigned x0, x1, x2, x3, x4, x5, x6, x7, x8, x9, xA, xB, xC, xD, xE, xF;
-  unsigned z0, z1, z2, z3, z4, z5, z6, z7, z8, z9, zA, zB, zC, zD, zE, zF;
-  std::uint32_t Z0, Z4, Z8, ZC;
-  split(X0, x0, x1, x2, x3);
-  split(X4, x4, x5, x6, x7);
-  split(X8, x8, x9, xA, xB);
-  split(XC, xC, xD, xE, xF);
-
-  // The subkeys of RFC 2144 section 2.4. K1..K16 are the masking keys; the low five bits of
-  // K17..K32 are the rotations, stored 16 greater (mod 32) for the round functions above. Each
-  // subkey goes straight into the record, so no copy of the subkeys is left behind.
+  // K1..K16 are the masking keys; the low five bits of K17..K32 are the rotations, stored 16
+  // greater (mod 32) for the round functions above. Each subkey goes straight into the record,
+  // so no copy of the subkeys is left behind.
   cast_key_st::round_key_st* const rk = schedule->round_keys;
+  schedule_step(x, [rk](int i, std::uint32_t k) { rk[i].mask_key = k; });
+  schedule_step(x, [rk](int i, std::uint32_t k) { rk[i].rotate_amount = stored_rotation(k); });
+}
 
-  // K1..K4
-  Z0 = X0 ^ s5(xD) ^ s6(xF) ^ s7(xC) ^ s8(xE) ^ s7(x8);
-  split(Z0, z0, z1, z2, z3);
-  Z4 = X8 ^ s5(z0) ^ s6(z2) ^ s7(z1) ^ s8(z3) ^ s8(xA);
-  split(Z4, z4, z5, z6, z7);
-  Z8 = XC ^ s5(z7) ^ s6(z6) ^ s7(z5) ^ s8(z4) ^ s5(x9);
-  split(Z8, z8, z9, zA, zB);
-  ZC = X4 ^ s5(zA) ^ s6(z9) ^ s7(zB) ^ s8(z8) ^ s6(xB);
-  split(ZC, zC, zD, zE, zF);
-  rk[0].mask_key = s5(z8) ^ s6(z9) ^ s7(z7) ^ s8(z6) ^ s5(z2);
-  rk[1].mask_key = s5(zA) ^ s6(zB) ^ s7(z5) ^ s8(z4) ^ s6(z6);
-  rk[2].mask_key = s5(zC) ^ s6(zD) ^ s7(z3) ^ s8(z2) ^ s7(z9);
-  rk[3].mask_key = s5(zE) ^ s6(zF) ^ s7(z1) ^ s8(z0) ^ s8(zC);
+}  // namespace
 
-  // K5..K8
-  X0 = Z8 ^ s5(z5) ^ s6(z7) ^ s7(z4) ^ s8(z6) ^ s7(z0);
-  split(X0, x0, x1, x2, x3);
-  X4 = Z0 ^ s5(x0) ^ s6(x2) ^ s7(x1) ^ s8(x3) ^ s8(z2);
-  split(X4, x4, x5, x6, x7);
-  X8 = Z4 ^ s5(x7) ^ s6(x6) ^ s7(x5) ^ s8(x4) ^ s5(z1);
-  split(X8, x8, x9, xA, xB);
-  XC = ZC ^ s5(xA) ^ s6(x9) ^ s7(xB) ^ s8(x8) ^ s6(z3);
-  split(XC, xC, xD, xE, xF);
-  rk[4].mask_key = s5(x3) ^ s6(x2) ^ s7(xC) ^ s8(xD) ^ s5(x8);
-  rk[5].mask_key = s5(x1) ^ s6(x0) ^ s7(xE) ^ s8(xF) ^ s6(xD);
-  rk[6].mask_key = s5(x7) ^ s6(x6) ^ s7(x8) ^ s8(x9) ^ s7(x3);
-  rk[7].mask_key = s5(x5) ^ s6(x4) ^ s7(xA) ^ s8(xB) ^ s8(x7);
-
-  // K9..K12
-  Z0 = X0 ^ s5(xD) ^ s6(xF) ^ s7(xC) ^ s8(xE) ^ s7(x8);
-  split(Z0, z0, z1, z2, z3);
-  Z4 = X8 ^ s5(z0) ^ s6(z2) ^ s7(z1) ^ s8(z3) ^ s8(xA);
-  split(Z4, z4, z5, z6, z7);
-  Z8 = XC ^ s5(z7) ^ s6(z6) ^ s7(z5) ^ s8(z4) ^ s5(x9);
-  split(Z8, z8, z9, zA, zB);
-  ZC = X4 ^ s5(zA) ^ s6(z9) ^ s7(zB) ^ s8(z8) ^ s6(xB);
-  split(ZC, zC, zD, zE, zF);
-  rk[8].mask_key = s5(z3) ^ s6(z2) ^ s7(zC) ^ s8(zD) ^ s5(z9);
-  rk[9].mask_key = s5(z1) ^ s6(z0) ^ s7(zE) ^ s8(zF) ^ s6(zC);
-  rk[10].mask_key = s5(z7) ^ s6(z6) ^ s7(z8) ^ s8(z9) ^ s7(z2);
-  rk[11].mask_key = s5(z5) ^ s6(z4) ^ s7(zA) ^ s8(zB) ^ s8(z6);
-
-  // K13..K16
-  X0 = Z8 ^ s5(z5) ^ s6(z7) ^ s7(z4) ^ s8(z6) ^ s7(z0);
-  split(X0, x0, x1, x2, x3);
-  X4 = Z0 ^ s5(x0) ^ s6(x2) ^ s7(x1) ^ s8(x3) ^ s8(z2);
-  split(X4, x4, x5, x6, x7);
-  X8 = Z4 ^ s5(x7) ^ s6(x6) ^ s7(x5) ^ s8(x4) ^ s5(z1);
-  split(X8, x8, x9, xA, xB);
-  XC = ZC ^ s5(xA) ^ s6(x9) ^ s7(xB) ^ s8(x8) ^ s6(z3);
-  split(XC, xC, xD, xE, xF);
-  rk[12].mask_key = s5(x8) ^ s6(x9) ^ s7(x7) ^ s8(x6) ^ s5(x3);
-  rk[13].mask_key = s5(xA) ^ s6(xB) ^ s7(x5) ^ s8(x4) ^ s6(x7);
-  rk[14].mask_key = s5(xC) ^ s6(xD) ^ s7(x3) ^ s8(x2) ^ s7(x8);
-  rk[15].mask_key = s5(xE) ^ s6(xF) ^ s7(x1) ^ s8(x0) ^ s8(xD);
-
-  // K17..K32 repeat the same steps, carrying on from the x0..xF left above.
-  // K17..K20
-  Z0 = X0 ^ s5(xD) ^ s6(xF) ^ s7(xC) ^ s8(xE) ^ s7(x8);
-  split(Z0, z0, z1, z2, z3);
-  Z4 = X8 ^ s5(z0) ^ s6(z2) ^ s7(z1) ^ s8(z3) ^ s8(xA);
-  split(Z4, z4, z5, z6, z7);
-  Z8 = XC ^ s5(z7) ^ s6(z6) ^ s7(z5) ^ s8(z4) ^ s5(x9);
-  split(Z8, z8, z9, zA, zB);
-  ZC = X4 ^ s5(zA) ^ s6(z9) ^ s7(zB) ^ s8(z8) ^ s6(xB);
-  split(ZC, zC, zD, zE, zF);
-  rk[0].rotate_amount = stored_rotation(s5(z8) ^ s6(z9) ^ s7(z7) ^ s8(z6) ^ s5(z2));
-  rk[1].rotate_amount = stored_rotation(s5(zA) ^ s6(zB) ^ s7(z5) ^ s8(z4) ^ s6(z6));
-  rk[2].rotate_amount = stored_rotation(s5(zC) ^ s6(zD) ^ s7(z3) ^ s8(z2) ^ s7(z9));
-  rk[3].rotate_amount = stored_rotation(s5(zE) ^ s6(zF) ^ s7(z1) ^ s8(z0) ^ s8(zC));
-
-  // K21..K24
-  X0 = Z8 ^ s5(z5) ^ s6(z7) ^ s7(z4) ^ s8(z6) ^ s7(z0);
-  split(X0, x0, x1, x2, x3);
-  X4 = Z0 ^ s5(x0) ^ s6(x2) ^ s7(x1) ^ s8(x3) ^ s8(z2);
-  split(X4, x4, x5, x6, x7);
-  X8 = Z4 ^ s5(x7) ^ s6(x6) ^ s7(x5) ^ s8(x4) ^ s5(z1);
-  split(X8, x8, x9, xA, xB);
-  XC = ZC ^ s5(xA) ^ s6(x9) ^ s7(xB) ^ s8(x8) ^ s6(z3);
-  split(XC, xC, xD, xE, xF);
-  rk[4].rotate_amount = stored_rotation(s5(x3) ^ s6(x2) ^ s7(xC) ^ s8(xD) ^ s5(x8));
-  rk[5].rotate_amount = stored_rotation(s5(x1) ^ s6(x0) ^ s7(xE) ^ s8(xF) ^ s6(xD));
-  rk[6].rotate_amount = stored_rotation(s5(x7) ^ s6(x6) ^ s7(x8) ^ s8(x9) ^ s7(x3));
-  rk[7].rotate_amount = stored_rotation(s5(x5) ^ s6(x4) ^ s7(xA) ^ s8(xB) ^ s8(x7));
-
-  // K25..K28
-  Z0 = X0 ^ s5(xD) ^ s6(xF) ^ s7(xC) ^ s8(xE) ^ s7(x8);
-  split(Z0, z0, z1, z2, z3);
-  Z4 = X8 ^ s5(z0) ^ s6(z2) ^ s7(z1) ^ s8(z3) ^ s8(xA);
-  split(Z4, z4, z5, z6, z7);
-  Z8 = XC ^ s5(z7) ^ s6(z6) ^ s7(z5) ^ s8(z4) ^ s5(x9);
-  split(Z8, z8, z9, zA, zB);
-  ZC = X4 ^ s5(zA) ^ s6(z9) ^ s7(zB) ^ s8(z8) ^ s6(xB);
-  split(ZC, zC, zD, zE, zF);
-  rk[8].rotate_amount = stored_rotation(s5(z3) ^ s6(z2) ^ s7(zC) ^ s8(zD) ^ s5(z9));
-  rk[9].rotate_amount = stored_rotation(s5(z1) ^ s6(z0) ^ s7(zE) ^ s8(zF) ^ s6(zC));
-  rk[10].rotate_amount = stored_rotation(s5(z7) ^ s6(z6) ^ s7(z8) ^ s8(z9) ^ s7(z2));
-  rk[11].rotate_amount = stored_rotation(s5(z5) ^ s6(z4) ^ s7(zA) ^ s8(zB) ^ s8(z6));
-
-  // K29..K32
-  X0 = Z8 ^ s5(z5) ^ s6(z7) ^ s7(z4) ^ s8(z6) ^ s7(z0);
-  split(X0, x0, x1, x2, x3);
-  X4 = Z0 ^ s5(x0) ^ s6(x2) ^ s7(x1) ^ s8(x3) ^ s8(z2);
-  split(X4, x4, x5, x6, x7);
-  X8 = Z4 ^ s5(x7) ^ s6(x6) ^ s7(x5) ^ s8(x4) ^ s5(z1);
-  split(X8, x8, x9, xA, xB);
-  XC = ZC ^ s5(xA) ^ s6(x9) ^ s7(xB) ^ s8(x8) ^ s6(z3);
-  split(XC, xC, xD, xE, xF);
-  rk[12].rotate_amount = stored_rotation(s5(x8) ^ s6(x9) ^ s7(x7) ^ s8(x6) ^ s5(x3));
-  rk[13].rotate_amount = stored_rotation(s5(xA) ^ s6(xB) ^ s7(x5) ^ s8(x4) ^ s6(x7));
-  rk[14].rotate_amount = stored_rotation(s5(xC) ^ s6(xD) ^ s7(x3) ^ s8(x2) ^ s7(x8));
-  rk[15].rotate_amount = stored_rotation(s5(xE) ^ s6(xF) ^ s7(x1) ^ s8(x0) ^ s8(xD));
+// The body runs so that none of its working values stays on the stack (src/bits.h).
+void cast_make_schedule(cast_key_st* schedule, int length, const unsigned char* key) {
+  cipherkit::without_stack_residue([=] { make_schedule(schedule, length, key); });
 }
 
 // Round i maps (L, R) to (R, L ^ F(i, R)). The halves stay in l and r and the rounds update them

@@ -26,9 +26,7 @@ inline void select_subkey(std::uint32_t c, std::uint32_t d, std::uint32_t& s, st
       kb[7 * 64 + std::size_t{((d >> 21) & 0x0F) | ((d >> 22) & 0x30)}];
 }
 
-}  // namespace
-
-void des_make_schedule(const unsigned char* key, DES_ks* schedule) {
+void make_schedule(const unsigned char* key, DES_ks* schedule) {
   // Key bytes one at a time, whatever the host's byte order.
   std::uint32_t c = cipherkit::load_u32_le(key);
   std::uint32_t d = cipherkit::load_u32_le(key + 4);
@@ -61,6 +59,13 @@ void des_make_schedule(const unsigned char* key, DES_ks* schedule) {
       store_u32_host(out + 8 * r + 4, cipherkit::rotl32((s >> 16) | (u & 0xFFFF0000), 6));
     }
   }
+}
+
+}  // namespace
+
+// The body runs so that none of its working values stays on the stack (src/bits.h).
+void des_make_schedule(const unsigned char* key, DES_ks* schedule) {
+  cipherkit::without_stack_residue([=] { make_schedule(key, schedule); });
 }
 
 void des_crypt_block(unsigned char* block, const DES_ks* schedule, const std::uint32_t* sp,

@@ -34,10 +34,4 @@ void des_ede3_encrypt_block(unsigned char* block, const DES_ks* ks1, const DES_k
 void des_ede3_decrypt_block(unsigned char* block, const DES_ks* ks1, const DES_ks* ks2,
                             const DES_ks* ks3, const std::uint32_t* sp);
 
-// The sixteen-round pass on a block pair already in working form (word 0 = R, word 1 = L, as IP
-// leaves them); writes back the preoutput in working form (word 0 = L16, word 1 = R16). encrypt
-// == 0 walks the record from round 16 down to round 1. Used between one IP and one FP by the
-// triple-DES routines.
-void des_rounds(unsigned char* block, const DES_ks* schedule, const std::uint32_t* sp, int encrypt);
-
 #endif  // CIPHERKIT_SRC_DES_DES_H

@@ -11,18 +11,6 @@ using cipherkit::store_u32_host;
 // FP followed by IP is the identity, so the preoutput of one DES computation in working form is
 // the working form of the next one's input: three chained computations need one IP and one FP.
 
-void des_rounds(unsigned char* block, const DES_ks* schedule, const std::uint32_t* sp,
-                int encrypt) {
-  std::uint32_t w0 = load_u32_host(block);
-  std::uint32_t w1 = load_u32_host(block + 4);
-  if (encrypt != 0)
-    cipherkit::des::sixteen_rounds<true>(w0, w1, bytes_of(schedule), bytes_of(sp));
-  else
-    cipherkit::des::sixteen_rounds<false>(w0, w1, bytes_of(schedule), bytes_of(sp));
-  store_u32_host(block, w0);
-  store_u32_host(block + 4, w1);
-}
-
 // The three passes keep the block in registers rather than in the caller's memory between them;
 // only the final result is written back.
 

@@ -40,41 +40,15 @@ inline void final_permutation(std::uint32_t& w0, std::uint32_t& w1) {
   exchange(w1, w0, 4, 0x0F0F0F0F);
 }
 
-#if defined(__GNUC__)
-#define CIPHERKIT_DES_INLINE inline __attribute__((always_inline))
-#else
-#define CIPHERKIT_DES_INLINE inline
-#endif
-
-// Returns x unchanged but hides it from the optimiser, so that it cannot re-associate the
-// round's XORs into one serial chain: the eight table reads complete close together, and the
-// order in which their results are combined sets the latency of a round.
-CIPHERKIT_DES_INLINE std::uint32_t opaque(std::uint32_t x) {
-#if defined(__GNUC__)
-  __asm__("" : "+r"(x));
-#endif
-  return x;
-}
-
-// The same for a table index: hiding it keeps the table offset in the load's displacement
-// instead of letting it be added to the index first.
-CIPHERKIT_DES_INLINE std::size_t opaque_index(std::size_t x) {
-#if defined(__GNUC__)
-  __asm__("" : "+r"(x));
-#endif
-  return x;
-}
-
-// An empty statement that the compiler's instruction scheduler does not move code across. The
-// processor picks among ready operations oldest first, so the order of the code decides which
-// of the operations that become ready together with a round's result goes first: the subkey
-// loads and XORs that need nothing from the round are placed before it, and the next half,
-// which no table read of the next round waits for, after it.
-CIPHERKIT_DES_INLINE void order_point() {
-#if defined(__GNUC__)
-  __asm__ volatile("");
-#endif
-}
+// The round below leans on the optimiser barrier of src/bits.h in two ways. opaque() keeps the
+// compiler from re-associating the round's XORs into one serial chain: the eight table reads
+// complete close together, and the order in which their results are combined sets the latency
+// of a round; on a table index it keeps the table offset in the load's displacement instead of
+// letting it be added to the index first. order_point() fixes the order of independent work:
+// the processor picks among ready operations oldest first, so the order of the code decides
+// which of the operations that become ready together with a round's result goes first. The
+// subkey loads and XORs that need nothing from the round are placed before it, and the next
+// half, which no table read of the next round waits for, after it.
 
 // The round function of a half X held rotated left by 3, XOR'd into y: returns y ^ f(X, Kn),
 // given u = X ^ A and w = X ^ B for the round's record entry (A, B) and the SP table's bytes at
@@ -87,9 +61,9 @@ CIPHERKIT_DES_INLINE void order_point() {
 // for the wrapping window) and a mask, with no rotation of the half on the way to the loads.
 // The XORs are grouped in the order in which the loads complete: y and the two single-operation
 // windows first, the even S-boxes last.
-CIPHERKIT_DES_INLINE std::uint32_t f_xor(std::uint32_t u, std::uint32_t w, std::uint32_t y,
-                                         const unsigned char* sp) {
-  const std::size_t t7 = opaque_index(u >> 26);
+CIPHERKIT_FORCE_INLINE std::uint32_t f_xor(std::uint32_t u, std::uint32_t w, std::uint32_t y,
+                                           const unsigned char* sp) {
+  const std::size_t t7 = opaque<std::size_t>(u >> 26);
   const std::uint32_t s1 = load_u32_host(sp + 0 * 256 + std::size_t{u & 0xFC});
   const std::uint32_t s7 = load_u32_host(sp + 6 * 256 + t7 * 4);
   const std::uint32_t s3 = load_u32_host(sp + 2 * 256 + std::size_t{(u >> 8) & 0xFC});
@@ -110,9 +84,9 @@ CIPHERKIT_DES_INLINE std::uint32_t f_xor(std::uint32_t u, std::uint32_t w, std::
 // subkey word into the XOR tree, u' = (xp ^ A(n+1)) ^ f, so the next round's odd-S-box loads
 // wait for one XOR less; w' = u' ^ (A ^ B)(n+1) comes one XOR later, in time for the even
 // S-boxes, whose loads follow those of the odd ones. kn is the next round's record entry.
-CIPHERKIT_DES_INLINE void keyed_round(std::uint32_t& u, std::uint32_t& w, std::uint32_t& x,
-                                      std::uint32_t& xp, const unsigned char* kn,
-                                      const unsigned char* sp) {
+CIPHERKIT_FORCE_INLINE void keyed_round(std::uint32_t& u, std::uint32_t& w, std::uint32_t& x,
+                                        std::uint32_t& xp, const unsigned char* kn,
+                                        const unsigned char* sp) {
   const std::uint32_t a = load_u32_host(kn);
   const std::uint32_t d = opaque(a ^ load_u32_host(kn + 4));
   const std::uint32_t pu = opaque(xp ^ a);
@@ -131,8 +105,8 @@ CIPHERKIT_DES_INLINE void keyed_round(std::uint32_t& u, std::uint32_t& w, std::u
 // until the end. Rounds 1 to 15 run in keyed form; round 16 has no next subkey to fold in and
 // XORs f into its half directly.
 template <bool Encrypt>
-CIPHERKIT_DES_INLINE void sixteen_rounds(std::uint32_t& w0, std::uint32_t& w1,
-                                         const unsigned char* record, const unsigned char* sp) {
+CIPHERKIT_FORCE_INLINE void sixteen_rounds(std::uint32_t& w0, std::uint32_t& w1,
+                                           const unsigned char* record, const unsigned char* sp) {
   constexpr std::ptrdiff_t step = Encrypt ? 8 : -8;  // bytes from one record entry to the next
   const unsigned char* k = record + (Encrypt ? 0 : 15 * 8);
   std::uint32_t xp = rotl32(w1, 3);

@@ -5,21 +5,13 @@
 
 #include "bits.h"
 
-#if defined(_MSC_VER) && !defined(__clang__)
-#define CIPHERKIT_IDEA_INLINE __forceinline
-#elif defined(__GNUC__)
-#define CIPHERKIT_IDEA_INLINE inline __attribute__((always_inline))
-#else
-#define CIPHERKIT_IDEA_INLINE inline
-#endif
-
 namespace {
 
 constexpr std::uint32_t kLow16 = 0xFFFFu;
 
 // One round on sub-blocks that are meaningful in their low 16 bits only; k is the round's row.
-CIPHERKIT_IDEA_INLINE void idea_round(std::uint32_t& x1, std::uint32_t& x2, std::uint32_t& x3,
-                                      std::uint32_t& x4, const std::uint32_t* k) {
+CIPHERKIT_FORCE_INLINE void idea_round(std::uint32_t& x1, std::uint32_t& x2, std::uint32_t& x3,
+                                       std::uint32_t& x4, const std::uint32_t* k) {
   // Critical path first: X1 feeds three multiplications in a row, X4 only one.
   const std::uint32_t a = idea_mul_low16(x1 & kLow16, k[0]);
   const std::uint32_t c = x3 + k[2];
@@ -41,7 +33,7 @@ CIPHERKIT_IDEA_INLINE void idea_round(std::uint32_t& x1, std::uint32_t& x2, std:
 // modulo 8). The seventh group stops after six words, the last two being the spare words. With
 // constant indices the compiler keeps the words just written in registers instead of reloading.
 template <unsigned I>
-CIPHERKIT_IDEA_INLINE void expand_key_from(idea_key_st* s) {
+CIPHERKIT_FORCE_INLINE void expand_key_from(idea_key_st* s) {
   constexpr unsigned previous = I - I % 8 - 8;
   constexpr unsigned high = previous + (I + 1) % 8;
   constexpr unsigned low = previous + (I + 2) % 8;
@@ -74,7 +66,9 @@ std::uint32_t idea_mul_inverse(std::uint32_t x) {
   return static_cast<std::uint32_t>(c2);
 }
 
-void idea_make_encrypt_schedule(const unsigned char* key, idea_key_st* schedule) {
+namespace {
+
+void make_encrypt_schedule(const unsigned char* key, idea_key_st* schedule) {
   // Z1..Z8 are the key, two bytes each, most significant first.
   for (unsigned i = 0; i < 8; ++i) {
     schedule->subkeys[i / 6][i % 6] = cipherkit::load_u16_be(key + 2 * i);
@@ -82,49 +76,68 @@ void idea_make_encrypt_schedule(const unsigned char* key, idea_key_st* schedule)
   expand_key_from<8>(schedule);
 }
 
-void idea_make_decrypt_schedule(const idea_key_st* encrypt, idea_key_st* decrypt) {
+void make_decrypt_schedule(const idea_key_st* encrypt, idea_key_st* decrypt) {
+  // Everything below is key material (the first eight subkeys are the key itself), so it is kept
+  // in one place and wiped once at the end.
+  struct {
+    std::uint32_t z[9][6];  // the encryption subkeys
+    std::uint32_t prefix[18];
+  } work;
+  auto& z = work.z;
+  auto& prefix = work.prefix;
+
   // Read all 52 subkeys before writing any, so that *decrypt may be *encrypt.
-  std::uint32_t z[9][6];
   for (unsigned r = 0; r < 8; ++r) {
     for (unsigned c = 0; c < 6; ++c) z[r][c] = encrypt->subkeys[r][c];
   }
   for (unsigned c = 0; c < 4; ++c) z[8][c] = encrypt->subkeys[8][c];
 
-  // The 18 multiplicative subkeys in the order decryption needs their inverses: row i takes
-  // those of encryption row 8 - i. All are inverted at the cost of one Euclidean inversion
-  // (Montgomery's simultaneous inversion): invert the product of all of them, then peel the
-  // factors off one by one. Every 16-bit value, 0 included (it stands for 65536 = -1), is
-  // invertible under (.), so no factor needs special treatment.
-  std::uint32_t m[18], prefix[18], inverse[18];
-  for (unsigned i = 0; i < 9; ++i) {
-    m[2 * i] = z[8 - i][0];
-    m[2 * i + 1] = z[8 - i][3];
-  }
-  prefix[0] = m[0];
-  for (unsigned j = 1; j < 18; ++j) prefix[j] = idea_mul(prefix[j - 1], m[j]);
-  std::uint32_t t = idea_mul_inverse(prefix[17]);  // the inverse of m[0] (.) ... (.) m[j]
+  // The 18 multiplicative subkeys in the order decryption needs their inverses: m(2i) and
+  // m(2i + 1) are those of encryption row 8 - i, whose inverses go to columns 0 and 3 of
+  // decryption row i. All are inverted at the cost of one Euclidean inversion (Montgomery's
+  // simultaneous inversion): invert the product of all of them, then peel the factors off one by
+  // one. Every 16-bit value, 0 included (it stands for 65536 = -1), is invertible under (.), so
+  // no factor needs special treatment.
+  const auto m = [&z](unsigned j) { return z[8 - j / 2][3 * (j % 2)]; };
+  const auto inverse = [decrypt](unsigned j) -> std::uint32_t& {
+    return decrypt->subkeys[j / 2][3 * (j % 2)];
+  };
+  prefix[0] = m(0);
+  for (unsigned j = 1; j < 18; ++j) prefix[j] = idea_mul(prefix[j - 1], m(j));
+  std::uint32_t t = idea_mul_inverse(prefix[17]);  // the inverse of m(0) (.) ... (.) m(j)
   for (unsigned j = 17; j > 0; --j) {
-    inverse[j] = idea_mul(t, prefix[j - 1]);
-    t = idea_mul(t, m[j]);
+    inverse(j) = idea_mul(t, prefix[j - 1]);
+    t = idea_mul(t, m(j));
   }
-  inverse[0] = t;
+  inverse(0) = t;
 
-  // Decryption row i undoes encryption row 8 - i: the inverses of its multipliers and addends.
-  // The round exchanges the middle sub-blocks, so rounds 2..8 of decryption (rows 1..7) take
-  // the addends exchanged; rows 0 and 8 meet the output transformation's order and do not. The
-  // MA structure is its own inverse, so its subkeys only move: row i takes those of round 8 - i.
+  // Decryption row i undoes encryption row 8 - i: the inverses of its multipliers (written
+  // above) and of its addends. The round exchanges the middle sub-blocks, so rounds 2..8 of
+  // decryption (rows 1..7) take the addends exchanged; rows 0 and 8 meet the output
+  // transformation's order and do not. The MA structure is its own inverse, so its subkeys only
+  // move: row i takes those of round 8 - i.
   for (unsigned i = 0; i < 9; ++i) {
     const std::uint32_t* e = z[8 - i];
     const bool exchange = i != 0 && i != 8;
-    decrypt->subkeys[i][0] = inverse[2 * i];
     decrypt->subkeys[i][1] = idea_add_inverse(exchange ? e[2] : e[1]);
     decrypt->subkeys[i][2] = idea_add_inverse(exchange ? e[1] : e[2]);
-    decrypt->subkeys[i][3] = inverse[2 * i + 1];
     if (i < 8) {
       decrypt->subkeys[i][4] = z[7 - i][4];
       decrypt->subkeys[i][5] = z[7 - i][5];
     }
   }
+  cipherkit::secure_wipe(&work, sizeof work);
+}
+
+}  // namespace
+
+// Each body runs so that none of its working values stays on the stack (src/bits.h).
+void idea_make_encrypt_schedule(const unsigned char* key, idea_key_st* schedule) {
+  cipherkit::without_stack_residue([=] { make_encrypt_schedule(key, schedule); });
+}
+
+void idea_make_decrypt_schedule(const idea_key_st* encrypt, idea_key_st* decrypt) {
+  cipherkit::without_stack_residue([=] { make_decrypt_schedule(encrypt, decrypt); });
 }
 
 void idea_crypt_block(std::uint32_t* block, const idea_key_st* schedule) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "bits.h"
 #include "cipherkit.h"
 
 // Expands 16 key bytes into all 54 words of *schedule (Z1..Z52 and two spare words).
@@ -51,13 +52,9 @@ inline IdeaProductSum idea_mul_add_low16(std::uint32_t a, std::uint32_t b, std::
   const std::uint32_t d = lo - hi;
   std::uint32_t sum = addend + d + static_cast<std::uint32_t>(d > lo);
   if (p == 0) sum = addend + (1u - a - b);
-  // The product is taken back out of the sum, off the path to the next multiplication; the empty
-  // asm keeps the compiler from rebuilding the sum on top of the product.
-  std::uint32_t opaque_sum = sum;
-#if defined(__GNUC__)
-  __asm__("" : "+r"(opaque_sum));
-#endif
-  return {opaque_sum - addend, sum};
+  // The product is taken back out of the sum, off the path to the next multiplication; the
+  // barrier keeps the compiler from rebuilding the sum on top of the product.
+  return {cipherkit::opaque(sum) - addend, sum};
 }
 
 // a (.) b cut to 16 bits.

@@ -11,12 +11,8 @@ namespace {
 
 using cipherkit::load_u32_le;
 using cipherkit::rotl32;
+using cipherkit::secure_wipe;
 using cipherkit::store_u32_le;
-
-// The wipe of md5_finish goes through a volatile pointer to memset: the compiler cannot see which
-// function it calls, so it cannot drop the stores as dead when the context is never read again.
-// Unlike a volatile byte loop, this keeps the library's block-wide memset.
-void* (*const volatile wipe_memset)(void*, int, std::size_t) = std::memset;
 
 // One step of RFC 1321 section 3.4: a = b + ((a + f(b, c, d) + X[k] + T[i]) <<< s).
 // The chain runs through b, the word the previous step produced. Each form below leaves as few
@@ -56,7 +52,12 @@ void compress_blocks(std::uint32_t state[4], const unsigned char* block, std::si
   std::uint32_t C = state[2];
   std::uint32_t D = state[3];
   for (; count != 0; --count, block += 64) {
-    const auto X = [block](int k) { return load_u32_le(block + 4 * k); };
+    // The words are read from the block where each step needs them. Before each later round the
+    // block's address goes through the optimiser barrier, so that words loaded in an earlier
+    // round are not kept in registers and spilled to the stack, where the message (which may be
+    // a key) would be left behind; a load from the block costs no more than the reload.
+    const unsigned char* m = block;
+    const auto X = [&m](int k) { return load_u32_le(m + 4 * k); };
     std::uint32_t a = A;
     std::uint32_t b = B;
     std::uint32_t c = C;
@@ -82,6 +83,7 @@ void compress_blocks(std::uint32_t state[4], const unsigned char* block, std::si
     step_f(c, d, a, b, X(14), 0xa679438e, 17);
     step_f(b, c, d, a, X(15), 0x49b40821, 22);
 
+    m = cipherkit::opaque(m);
     // Round 2: s = 5, 9, 14, 20, k = (1 + 5 (i - 17)) mod 16.
     step_g(a, b, c, d, X(1), 0xf61e2562, 5);
     step_g(d, a, b, c, X(6), 0xc040b340, 9);
@@ -100,6 +102,7 @@ void compress_blocks(std::uint32_t state[4], const unsigned char* block, std::si
     step_g(c, d, a, b, X(7), 0x676f02d9, 14);
     step_g(b, c, d, a, X(12), 0x8d2a4c8a, 20);
 
+    m = cipherkit::opaque(m);
     // Round 3: s = 4, 11, 16, 23, k = (5 + 3 (i - 33)) mod 16.
     step_h(a, b, c, d, X(5), 0xfffa3942, 4);
     step_h(d, a, b, c, X(8), 0x8771f681, 11);
@@ -118,6 +121,7 @@ void compress_blocks(std::uint32_t state[4], const unsigned char* block, std::si
     step_h(c, d, a, b, X(15), 0x1fa27cf8, 16);
     step_h(b, c, d, a, X(2), 0xc4ac5665, 23);
 
+    m = cipherkit::opaque(m);
     // Round 4: s = 6, 10, 15, 21, k = 7 (i - 49) mod 16.
     step_i(a, b, c, d, X(0), 0xf4292244, 6);
     step_i(d, a, b, c, X(7), 0x432aff97, 10);
@@ -209,7 +213,7 @@ void md5_finish(Md5Context* ctx, unsigned char digest[16]) {
 
   // Section 3.5: A, B, C, D, each least significant byte first.
   for (int i = 0; i < 4; ++i) store_u32_le(digest + 4 * i, ctx->state[i]);
-  wipe_memset(ctx, 0, sizeof *ctx);
+  secure_wipe(ctx, sizeof *ctx);
 }
 
 void md5_compress(std::uint32_t state[4], const unsigned char* block) {

@@ -17,7 +17,9 @@ void md5_begin(Md5Context* ctx);
 void md5_absorb(Md5Context* ctx, const unsigned char* data, std::uint32_t length);
 // Pads, writes the 16-byte digest and wipes the whole context to zeros.
 void md5_finish(Md5Context* ctx, unsigned char digest[16]);
-// The RFC 1321 compression function on one 64-byte block.
+// The RFC 1321 compression function on one 64-byte block: the portable single-block step for
+// internal callers that keep their own blocks (a digest core that runs several messages side by
+// side can fall back to it). md5_absorb does not call it; it compresses runs of blocks at once.
 void md5_compress(std::uint32_t state[4], const unsigned char* block);
 // 32 lowercase hex digits, high nibble first, then a NUL: 33 bytes.
 void md5_to_hex(const unsigned char digest[16], unsigned char* output);

@@ -1,21 +1,17 @@
 // The hex-digest operations of CEncrypt: MD5 (RFC 1321) of memory, of a string and of a file.
 // SPDX-License-Identifier: MIT
-
-// File positions are 64-bit everywhere, so files of 4 GiB and more are digested whole. On 32-bit
-// POSIX hosts this asks the C library for the 64-bit off_t; it must come before any include.
-#if !defined(_WIN32) && !defined(_FILE_OFFSET_BITS)
-#define _FILE_OFFSET_BITS 64
-#endif
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
+#include "bits.h"
 #include "cipherkit.h"
 #include "md5/md5.h"
+#include "md5/regular_file.h"
 
 namespace {
+
+using cipherkit::RegularFile;
 
 // The file is read through one fixed buffer of this size.
 constexpr std::size_t kChunk = 4096;
@@ -23,50 +19,35 @@ constexpr std::size_t kChunk = 4096;
 // whole number of 64-byte blocks. Any range of 32-bit length goes in one piece.
 constexpr std::size_t kPiece = 0xffffffc0u;
 
-// 64-bit seek and tell.
-#if defined(_WIN32)
-using FilePos = long long;
-int seek_file(std::FILE* file, FilePos offset, int origin) {
-  return _fseeki64(file, offset, origin);
-}
-FilePos tell_file(std::FILE* file) { return _ftelli64(file); }
-#else
-using FilePos = off_t;
-static_assert(sizeof(FilePos) >= 8, "64-bit file positions");
-int seek_file(std::FILE* file, FilePos offset, int origin) { return fseeko(file, offset, origin); }
-FilePos tell_file(std::FILE* file) { return ftello(file); }
-#endif
-
-// The size of the file from its end position, and the file rewound to its start. False when a
-// position cannot be set or read.
-bool measure_and_rewind(std::FILE* file, std::uint64_t* size) {
-  if (seek_file(file, 0, SEEK_END) != 0) return false;
-  const FilePos end = tell_file(file);
-  if (end < 0 || seek_file(file, 0, SEEK_SET) != 0) return false;
-  *size = static_cast<std::uint64_t>(end);
+// Fills buffer with the next n bytes of the file. False when the file ends first (it has shrunk
+// since it was measured) or a read fails.
+bool read_exactly(RegularFile& file, unsigned char* buffer, std::size_t n) {
+  while (n != 0) {
+    const std::ptrdiff_t got = file.read(buffer, n);
+    if (got <= 0) return false;
+    buffer += got;
+    n -= static_cast<std::size_t>(got);
+  }
   return true;
 }
 
-// Called once the measured size has been read: true when the stream really is a file of at least
-// that many bytes. A directory may open as a stream whose end position means nothing (zero, or a
-// huge number) and which cannot be read; a device or a virtual file may report zero and yet
-// deliver bytes. One more byte tells them apart: end of file is the normal case; a read error is
-// not a readable file; a byte that the end position does not account for means the size was
-// bogus. A file that has grown since it was measured is still digested up to the measured size.
-bool ends_as_measured(std::FILE* file, std::uint64_t size) {
-  if (std::fgetc(file) == EOF) return std::ferror(file) == 0;
+// Called once the measured size has been read: true when the file really is a file of at least
+// that many bytes. A virtual file (as under /proc) may report a size of zero and yet deliver
+// bytes. One more byte, read into scratch, tells them apart: end of file is the normal case; a
+// read error is not a readable file; a byte that the size does not account for means the size
+// was bogus. A file that has grown since it was measured is still digested up to the measured
+// size.
+bool ends_as_measured(RegularFile& file, std::uint64_t size, unsigned char* scratch) {
+  const std::ptrdiff_t got = file.read(scratch, 1);
+  if (got <= 0) return got == 0;
   std::uint64_t new_size = 0;
-  return measure_and_rewind(file, &new_size) && new_size > size;
+  return file.size(&new_size) && new_size > size;
 }
 
 // Digests the whole of an open file into digest. False when it cannot be read to its end.
-bool digest_file(std::FILE* file, unsigned char digest[16]) {
-  // With no stdio buffer, each read goes straight from the system into our buffer: one copy
-  // fewer, and nothing for stdio to allocate. This must precede any other use of the stream.
-  std::setvbuf(file, nullptr, _IONBF, 0);
-
+bool digest_file(RegularFile& file, unsigned char digest[16]) {
   std::uint64_t remaining = 0;
-  if (!measure_and_rewind(file, &remaining)) return false;
+  if (!file.size(&remaining)) return false;
   const std::uint64_t size = remaining;
 
   unsigned char buffer[kChunk];
@@ -75,16 +56,18 @@ bool digest_file(std::FILE* file, unsigned char digest[16]) {
   bool ok = true;
   while (remaining != 0) {
     const std::size_t chunk = remaining < kChunk ? static_cast<std::size_t>(remaining) : kChunk;
-    if (std::fread(buffer, chunk, 1, file) != 1) {
+    if (!read_exactly(file, buffer, chunk)) {
       ok = false;
       break;
     }
     md5_absorb(&ctx, buffer, static_cast<std::uint32_t>(chunk));
     remaining -= chunk;
   }
-  ok = ok && ends_as_measured(file, size);
+  ok = ok && ends_as_measured(file, size, buffer);
   // On failure this only wipes the context; the caller discards the digest.
   md5_finish(&ctx, digest);
+  // The buffer still holds the file's last bytes, and the file may be a key file.
+  cipherkit::secure_wipe(buffer, sizeof buffer);
   return ok;
 }
 
@@ -118,13 +101,10 @@ bool CEncrypt::MD5_FromString(const char* text, unsigned char* output) {
 }
 
 bool CEncrypt::MD5_FromFile(const char* path, unsigned char* output) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
+  RegularFile file;
+  if (!file.open(path)) return false;
   unsigned char digest[16];
-  const bool ok = digest_file(file, digest);
-  // Closing a stream that was only read loses nothing, whatever fclose reports.
-  std::fclose(file);
-  if (!ok) return false;
+  if (!digest_file(file, digest)) return false;
   md5_to_hex(digest, output);
   return true;
 }

@@ -19,26 +19,13 @@ constexpr uint32_t kQ32 = 0x9E3779B9u;
 constexpr int kKeyWords = 64;
 constexpr int kMaxKeyBytes = 4 * kKeyWords;
 
-// The key expansion is one long dependency chain, so its speed is the length of that chain. Two
-// optimizer barriers keep the generated code on the short chain; both compile to nothing.
+// The key expansion is one long dependency chain, so its speed is the length of that chain. The
+// optimiser barrier keeps the generated code on the short chain.
 //
 // grouped(v) returns v unchanged but opaque, so that a partial sum keeps the grouping written:
 // (S[i] + A) + B and (L[j] + B) + A put one add between the newest value and the rotation, while
 // a regrouped sum (or a three-operand address computation) puts two or three there.
-inline uint32_t grouped(uint32_t v) {
-#if defined(__GNUC__)
-  __asm__("" : "+r"(v));
-#endif
-  return v;
-}
-
-// Makes the optimizer read table entries back from the record instead of keeping the values of
-// a whole pass alive in registers (which spills them, with a store and reload in the chain).
-inline void reload_from_memory() {
-#if defined(__GNUC__)
-  __asm__("" ::: "memory");
-#endif
-}
+inline uint32_t grouped(uint32_t v) { return cipherkit::opaque(v); }
 
 // One mixing step on S[i] and L[j], with the table entry's current value passed in.
 inline void mix_step(uint32_t& s_entry, uint32_t s_value, uint32_t& l_entry, uint32_t& a,
@@ -64,7 +51,11 @@ struct UnrolledMix {
       if constexpr (K < T) {
         mix_step(s[i], kP32 + static_cast<uint32_t>(i) * kQ32, l[K % C], a, b);
       } else {
-        if constexpr (i == 0) reload_from_memory();
+        // At the start of each later pass the table pointer goes through the barrier: the
+        // optimiser can no longer tell that it points where the last pass stored, so it reads
+        // the entries back from the record instead of keeping a whole pass's values alive in
+        // registers (which spills them, with a store and reload in the chain).
+        if constexpr (i == 0) s = cipherkit::opaque(s);
         mix_step(s[i], s[i], l[K % C], a, b);
       }
       steps<K + 1>(s, l, a, b);
@@ -76,6 +67,9 @@ struct UnrolledMix {
     for (int j = 0; j < C; ++j) l[j] = key_words[j];
     uint32_t a = 0;
     uint32_t b = 0;
+    // l is key material. With constant indices it lives in registers where there are enough of
+    // them; a wipe here would take its address and move it to memory, into the chain. Where it
+    // spills (32-bit x86), rc5_make_schedule clears the stack instead.
     steps<0>(s, l, a, b);
   }
 };
@@ -91,9 +85,7 @@ inline void decrypt_round(uint32_t& a, uint32_t& b, const uint32_t* s, int k) {
   a = rotr32(a - s[2 * k], b) ^ b;
 }
 
-}  // namespace
-
-void rc5_make_schedule(rc5_key_st* schedule, int length, const unsigned char* key, int rounds) {
+void make_schedule(rc5_key_st* schedule, int length, const unsigned char* key, int rounds) {
   // Lengths outside 0..256 are clamped, so no length reads or writes outside the buffers.
   const int key_bytes = length < 0 ? 0 : (length > kMaxKeyBytes ? kMaxKeyBytes : length);
   const int r = (rounds == 8 || rounds == 12) ? rounds : 16;
@@ -163,6 +155,13 @@ void rc5_make_schedule(rc5_key_st* schedule, int length, const unsigned char* ke
 
   // The key words are key material: clear the ones this key used.
   cipherkit::secure_wipe(key_words, sizeof key_words[0] * static_cast<std::size_t>(c));
+}
+
+}  // namespace
+
+// The body runs so that none of its working values stays on the stack (src/bits.h).
+void rc5_make_schedule(rc5_key_st* schedule, int length, const unsigned char* key, int rounds) {
+  cipherkit::without_stack_residue([=] { make_schedule(schedule, length, key, rounds); });
 }
 
 void rc5_encrypt_block(unsigned char* block, const rc5_key_st* schedule) {
