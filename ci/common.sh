@@ -101,6 +101,10 @@ ci_wine_start() {
   wineserver -p
   wineboot -i </dev/null >/dev/null 2>&1
   export CIPHERKIT_TEST_VECTORS_DIR="Z:$CI_ROOT/tests/vectors"
+  # Wine 8.0 now and then kills a test process at start-up with a segmentation fault when many
+  # run at once (seen on random tests, on code that had passed before, never again on a rerun).
+  # Under Wine a failed test is run up to twice more: a fault in the code fails every time.
+  CI_CTEST_RETRY=(--repeat until-pass:3)
 }
 
 # ci_readme_tests BUILD_DIR [CMAKE_ARGS...]: the README's test command (configure, build, the whole
@@ -112,9 +116,23 @@ ci_readme_tests() {
     ctest --test-dir "$dir" --output-on-failure
 }
 
+# ci_cross_suite NAME TOOLCHAIN PATTERN: builds the whole project for a non-host target, with a
+# GoogleTest of its own, in build-ci/NAME; checks that the test runner really is a binary of that
+# target (`file` prints PATTERN for it) and runs the suite.
+ci_cross_suite() {
+  local name=$1 toolchain=$2 pattern=$3 gtest_dir build="$CI_BUILD/$1"
+  gtest_dir=$(ci_gtest "$name" "$toolchain")
+  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGTest_DIR="$gtest_dir" \
+    -DCMAKE_BUILD_TYPE=Release -DCIPHERKIT_WERROR=ON
+  cmake --build "$build" -j"$JOBS"
+  file -L "$build"/tests/cipherkit_tests | grep -q "$pattern" || ci_fail "not a $name binary"
+  ci_ctest "$build"
+}
+
 # ci_ctest BUILD_DIR [ARGS...]: the suite, failing when no test ran at all.
 ci_ctest() {
   local dir=$1
   shift
-  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$JOBS" "$@"
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$JOBS" \
+    ${CI_CTEST_RETRY[@]+"${CI_CTEST_RETRY[@]}"} "$@"
 }

@@ -8,11 +8,4 @@ source "$(dirname "$0")/common.sh"
 ci_need clang-14 lld-14 qemu-user libstdc++-12-dev-s390x-cross libgcc-12-dev-s390x-cross \
   libc6-dev-s390x-cross binutils-s390x-linux-gnu ninja-build cmake googletest file
 
-toolchain="$CI_ROOT/cmake/toolchains/s390x-linux-gnu-clang.cmake"
-gtest_dir=$(ci_gtest s390x "$toolchain")
-build="$CI_BUILD/s390x"
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGTest_DIR="$gtest_dir" \
-  -DCMAKE_BUILD_TYPE=Release -DCIPHERKIT_WERROR=ON
-cmake --build "$build" -j"$JOBS"
-file -L "$build"/tests/cipherkit_tests | grep -q 'ELF 64-bit MSB.*S/390' || ci_fail "not an s390x binary"
-ci_ctest "$build"
+ci_cross_suite s390x "$CI_ROOT/cmake/toolchains/s390x-linux-gnu-clang.cmake" 'ELF 64-bit MSB.*S/390'
