@@ -103,7 +103,7 @@ ci_wine_start() {
   export CIPHERKIT_TEST_VECTORS_DIR="Z:$CI_ROOT/tests/vectors"
   # Wine 8.0 now and then kills a test process at start-up with a segmentation fault when many
   # run at once (seen on random tests, on code that had passed before, never again on a rerun).
-  # Under Wine a failed test is run up to twice more: a fault in the code fails every time.
+  # Under Wine a failed test is run up to twice more; a deterministic fault still fails the leg.
   CI_CTEST_RETRY=(--repeat until-pass:3)
 }
 
