@@ -52,9 +52,18 @@ ci_need() {
     ci_fail "apt-get install ${missing[*]}"
 }
 
-# The independent peers (test oracles) and the host toolchain every host leg uses.
+# ci_need_peers [--arch=ARCH] [NAME...]: the named peer libraries (the test oracles; all of them
+# without a NAME), for dpkg architecture ARCH if given, and pkg-config, which finds them. The
+# peers and their packages are listed once, in cmake/peers.txt.
 ci_need_peers() {
-  ci_need libcrypto++-dev libbotan-2-dev nettle-dev libgcrypt20-dev libtomcrypt-dev pkg-config
+  local suffix="" packages
+  case ${1:-} in --arch=*) suffix=":${1#--arch=}" && shift ;; esac
+  packages=$(awk -v names=" $* " -v suffix="$suffix" '
+    !/^#/ && NF && (names == "  " || index(names, " " $1 " ")) { print $3 suffix }' \
+    "$CI_ROOT/cmake/peers.txt")
+  [ $# -eq 0 ] || [ "$(wc -l <<<"$packages")" -eq $# ] || ci_fail "unknown peer among: $*"
+  # shellcheck disable=SC2086 # one package name per word
+  ci_need $packages pkg-config
 }
 
 # ci_gtest NAME TOOLCHAIN: builds GoogleTest from /usr/src/googletest for a non-host target once
@@ -76,6 +85,31 @@ ci_gtest() {
       }
   fi
   echo "$dir/install/lib/cmake/GTest"
+}
+
+# ci_wine_start: starts Wine for a leg that runs Windows programs, before the first one runs: a
+# fresh prefix, removed with its server when the leg ends. The server and the prefix come up
+# first because otherwise Wine's services inherit the caller's output pipe (ctest then waits
+# forever) or every test pays the prefix start-up. "err+module" keeps the "DLL not found"
+# messages that plain -all hides. The test programs read the known answers through drive Z:,
+# which Wine maps to the Unix root.
+ci_wine_start() {
+  WINEPREFIX=$(mktemp -d)
+  export WINEPREFIX WINEDEBUG=-all,err+module
+  unset DISPLAY
+  trap 'wineserver -k || true; rm -rf "$WINEPREFIX"' EXIT
+  wineserver -p
+  wineboot -i </dev/null >/dev/null 2>&1
+  export CIPHERKIT_TEST_VECTORS_DIR="Z:$CI_ROOT/tests/vectors"
+}
+
+# ci_readme_tests BUILD_DIR [CMAKE_ARGS...]: the README's test command (configure, build, the whole
+# suite) in BUILD_DIR, with warnings as errors and any further configure arguments.
+ci_readme_tests() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -DCIPHERKIT_WERROR=ON "$@" && cmake --build "$dir" -j &&
+    ctest --test-dir "$dir" --output-on-failure
 }
 
 # ci_ctest BUILD_DIR [ARGS...]: the suite, failing when no test ran at all.

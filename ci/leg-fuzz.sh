@@ -4,9 +4,12 @@
 # three operations and the streaming core against each other and nettle). Each target runs for
 # CIPHERKIT_FUZZ_SECONDS (default 20) from a fresh corpus, all at once; any crash, sanitizer
 # report or mismatch fails the leg and leaves the reproducer in build-ci/fuzz/artifacts.
+# modes_block and modes_stream drive the modes of operation: whole, in pieces and in place agree,
+# decryption inverts encryption, padding verdicts are right.
 CI_LEG=fuzz
 source "$(dirname "$0")/common.sh"
-ci_need clang-14 libclang-rt-14-dev ninja-build cmake libcrypto++-dev nettle-dev pkg-config
+ci_need clang-14 libclang-rt-14-dev ninja-build cmake
+ci_need_peers cryptopp nettle  # the fuzzers compare with these two
 
 seconds=${CIPHERKIT_FUZZ_SECONDS:-20}
 build="$CI_BUILD/fuzz"
@@ -15,7 +18,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TY
   -DCIPHERKIT_BUILD_TOOLS=OFF
 cmake --build "$build" -j"$JOBS"
 
-targets=(des tdes rc5 idea cast md5)
+targets=(des tdes rc5 idea cast md5 modes_block modes_stream md5_lanes)
 mkdir -p "$build/artifacts"
 pids=()
 for t in "${targets[@]}"; do
@@ -30,6 +33,13 @@ for t in "${targets[@]}"; do
       head -c $((n + 4)) </dev/zero | tr '\0' k >"$corpus/seed-$n"
     done
     extra=(-max_len=9000)
+  fi
+  if [ "$t" = md5_lanes ]; then
+    # The MD5 lane sets against the scalar core, on every path the machine runs: a start of
+    # pseudo-random bytes with no zeros, which the target reads as a dozen messages of all sizes.
+    seed='BEGIN { srand(19); for (i = 0; i < 30000; i++) printf "%c", 1 + int(rand() * 255) }'
+    LC_ALL=C awk "$seed" >"$corpus/seed-mixed"
+    extra=(-max_len=40000)
   fi
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$build/fuzz/cipherkit_fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

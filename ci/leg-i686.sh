@@ -6,7 +6,7 @@ source "$(dirname "$0")/common.sh"
 ci_need g++-multilib ninja-build cmake googletest file pkg-config
 # The peers that Debian ships for i386 alongside the host's, so the oracle tests run in 32 bits.
 ci_need_arch i386
-ci_need libcrypto++-dev:i386 nettle-dev:i386 libtomcrypt-dev:i386
+ci_need_peers --arch=i386 cryptopp nettle tomcrypt
 
 toolchain="$CI_ROOT/cmake/toolchains/i686-linux-gnu.cmake"
 gtest_dir=$(ci_gtest i686 "$toolchain")

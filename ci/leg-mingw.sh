@@ -13,18 +13,9 @@ build="$CI_BUILD/mingw"
 prefix="$CI_BUILD/mingw-prefix"
 caller="$CI_BUILD/mingw-caller"
 
-# Wine's server and prefix are started first (the build runs the tool to render its manual page,
-# and ctest runs every test under Wine): otherwise Wine's services inherit the caller's
-# output pipe (ctest then waits forever) or every test pays the prefix start-up. "err+module"
-# keeps "DLL not found" messages, which plain -all hides.
-WINEPREFIX=$(mktemp -d)
-export WINEPREFIX WINEDEBUG=-all,err+module
-unset DISPLAY
-trap 'wineserver -k || true; rm -rf "$WINEPREFIX"' EXIT
-wineserver -p
-wineboot -i </dev/null >/dev/null 2>&1
-# The test programs read the known answers through the Z: drive, which maps the Unix root.
-export CIPHERKIT_TEST_VECTORS_DIR="Z:$CI_ROOT/tests/vectors"
+# Wine first: the build runs the tool to render its manual page, and ctest runs every test
+# under Wine.
+ci_wine_start
 
 # All programs and the DLL in one directory, where the Windows loader finds the DLL.
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGTest_DIR="$gtest_dir" \

@@ -46,14 +46,7 @@ cmake -S tests/msvc/suite -B "$suite" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$mingw_to
   -DCIPHERKIT_MSVC_DLL="$prefix/bin/cipherkit.dll" -DCIPHERKIT_MSVC_PROBE_DIR="$abi/bin"
 cmake --build "$suite" -j"$JOBS"
 
-# Wine as in leg mingw: server and prefix started before ctest, "DLL not found" kept visible.
-WINEPREFIX=$(mktemp -d)
-export WINEPREFIX WINEDEBUG=-all,err+module
-unset DISPLAY
-trap 'wineserver -k || true; rm -rf "$WINEPREFIX"' EXIT
-wineserver -p
-wineboot -i </dev/null >/dev/null 2>&1
-export CIPHERKIT_TEST_VECTORS_DIR="Z:$CI_ROOT/tests/vectors"
-
+# Wine up before the first Windows program runs.
+ci_wine_start
 ci_ctest "$abi"
 ci_ctest "$suite"

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Packaging leg: installs the library into a scratch prefix and builds the consumer in
+# Leg "package": installs the library into a scratch prefix and builds the consumer in
 # tests/package against it with find_package and with pkg-config, for the shared and the static
-# library; then builds the Debian packages, installs them with dpkg, builds the consumer against
-# the system copy and removes the packages again.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-src=$PWD
+# library, then removes the install with the uninstall target; builds the Debian packages, checks
+# them with lintian (any error fails the leg), installs them with dpkg, builds the consumer
+# against the system copy and removes the packages again.
+CI_LEG=package
+source "$(dirname "$0")/common.sh"
+ci_need g++ cmake make pkg-config dpkg-dev file lintian
+src=$CI_ROOT
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-jobs=$(nproc)
+jobs=$JOBS
 
 consumer() {  # consumer NAME PREFIX [cmake args...]: build and run tests/package both ways
   local name=$1 prefix=$2
@@ -30,23 +32,33 @@ for kind in shared static; do
   shared=ON
   [ "$kind" = static ] && shared=OFF
   echo "== $kind library: install and build the consumers"
-  cmake -S "$src" -B "$work/build-$kind" -DBUILD_SHARED_LIBS=$shared -DCIPHERKIT_BUILD_TESTS=OFF \
-    -DCIPHERKIT_BUILD_TOOLS=OFF >/dev/null
+  cmake -S "$src" -B "$work/build-$kind" -DBUILD_SHARED_LIBS=$shared -DCIPHERKIT_WERROR=ON \
+    -DCIPHERKIT_BUILD_TESTS=OFF -DCIPHERKIT_BUILD_TOOLS=OFF >/dev/null
   cmake --build "$work/build-$kind" -j "$jobs" >/dev/null
   cmake --install "$work/build-$kind" --prefix "$work/prefix-$kind" >/dev/null
   consumer "$kind" "$work/prefix-$kind"
+  cmake --build "$work/build-$kind" --target uninstall >/dev/null
+  left=$(find "$work/prefix-$kind" ! -type d)
+  [ -z "$left" ] || ci_fail "the uninstall target left: $left"
 done
 
 echo "== Debian packages"
-cmake -S "$src" -B "$work/build-deb" -DCMAKE_INSTALL_PREFIX=/usr -DCIPHERKIT_BUILD_TESTS=OFF \
-  >/dev/null
+# -g: the debug information goes into the -dbgsym packages, the binaries are stripped.
+cmake -S "$src" -B "$work/build-deb" -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_CXX_FLAGS=-g \
+  -DCIPHERKIT_WERROR=ON -DCIPHERKIT_BUILD_TESTS=OFF >/dev/null
 cmake --build "$work/build-deb" -j "$jobs" >/dev/null
 (cd "$work/build-deb" && cpack -G DEB >/dev/null)
-for deb in "$work"/build-deb/*.deb; do
+for deb in "$work"/build-deb/*.deb "$work"/build-deb/*.ddeb; do
   echo "-- $(basename "$deb")"
   dpkg-deb -f "$deb" Package Version Depends | sed 's/^/   /'
   dpkg-deb -c "$deb" | awk '{print "     " $6 ($7 ? " " $7 " " $8 : "")}' | grep -v '/$' || true
 done
+echo "== lintian"
+status=0
+lintian --fail-on error --display-info "$work"/build-deb/*.deb "$work"/build-deb/*.ddeb \
+  >"$work/lintian.log" 2>&1 || status=$?
+grep -v '^running with root privileges' "$work/lintian.log" || true
+[ $status -eq 0 ] || ci_fail "lintian reports errors for the Debian packages"
 if [ "$(id -u)" -ne 0 ]; then
   echo "not root: dpkg -i of the packages left out" >&2
   [ "${CI:-}" = true ] && exit 1

@@ -28,3 +28,7 @@ cmake -S . -B "$tsan" "${common[@]}" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread"
 cmake --build "$tsan" -j"$JOBS" --target cipherkit_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ci_ctest "$tsan" -R '^Concurrency'
+# The MD5 lanes' choice of path at first use, and the many-files digester's threads.
+cmake --build "$tsan" -j"$JOBS" --target cipherkit_md5_many_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ci_ctest "$tsan" -R '^(Md5LanesConcurrency|Md5Many)'

@@ -50,13 +50,26 @@ configure_file(cmake/cipherkit.pc.in ${PROJECT_BINARY_DIR}/cipherkit.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/cipherkit.pc DESTINATION ${cipherkit_pc_dir}
   COMPONENT development)
 
+# `cmake --build BUILD --target uninstall` removes what `cmake --install BUILD` installed (see
+# cmake/uninstall.cmake). Only for a top-level build: a parent project may have its own target.
+if(cipherkit_top_level AND NOT TARGET uninstall)
+  add_custom_target(uninstall
+    COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
+            -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+    COMMENT "Removing the files that cmake --install installed"
+    VERBATIM)
+endif()
+
 # Debian packages: `cpack -G DEB` in the build folder gives libcipherkit<major> (the shared
-# library), libcipherkit-dev (header, development link, CMake package, .pc) and cipherkit-tools
-# (the command-line tool and its manual page).
+# library), libcipherkit-dev (headers, development link, CMake package, .pc) and cipherkit-tools
+# (the command-line tool and its manual page), each with a -dbgsym package that holds the debug
+# information stripped from its binaries. cmake/debian_staging.cmake adds the copyright file and
+# the changelog and compresses the manual page; lintian reports no errors for the packages.
 set(CPACK_PACKAGE_NAME cipherkit)
 set(CPACK_PACKAGE_VENDOR "cipherkit developers")
 set(CPACK_PACKAGE_CONTACT "cipherkit developers <maintainers@users.noreply.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Empty, so that each Debian package's synopsis is the first line of its own description.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -65,17 +78,40 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The tool links the library of this build, which dpkg-shlibdeps must find there.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_staging.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_dbgsym.cmake)
+set(CPACK_CIPHERKIT_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libcipherkit${PROJECT_VERSION_MAJOR})
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libcipherkit-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME cipherkit-tools)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
-set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
-  "cipherkit shared library: DES, triple DES, RC5, IDEA, CAST-128 and MD5")
-set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
-  "cipherkit development files: header, CMake package and pkg-config file")
-set(CPACK_COMPONENT_TOOLS_DESCRIPTION "cipherkit command-line tool")
-# The development package needs the runtime of exactly this version.
+# The shared library lies in a directory of the dynamic loader: dpkg's ldconfig trigger updates
+# its cache.
+file(WRITE ${PROJECT_BINARY_DIR}/debian/triggers "activate-noawait ldconfig\n")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/triggers)
+set(cipherkit_about
+  "cipherkit implements DES and triple DES (FIPS 46-3, NIST SP 800-67),\n"
+  "RC5-32/12/16, IDEA and CAST-128 (RFC 2144) on single 64-bit blocks, and MD5\n"
+  "digests (RFC 1321) of memory, strings and files. It serves programs that read\n"
+  "and write data and protocols made with these algorithms; none of them is fit\n"
+  "for new designs.\n\n")
+string(CONCAT CPACK_COMPONENT_RUNTIME_DESCRIPTION
+  "block-cipher primitives and MD5 digests (shared library)\n" ${cipherkit_about}
+  "This package holds the shared library.")
+string(CONCAT CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+  "block-cipher primitives and MD5 digests (development files)\n" ${cipherkit_about}
+  "This package holds the headers, the development link, the CMake package and\n"
+  "the pkg-config file.")
+string(CONCAT CPACK_COMPONENT_TOOLS_DESCRIPTION
+  "command-line tool for the cipherkit ciphers and MD5 digests\n" ${cipherkit_about}
+  "This package holds the cipherkit tool: MD5 digests printed and checked as\n"
+  "md5sum does, single blocks encrypted and decrypted, the published known\n"
+  "answers run against the library, and its speed measured.")
+# The development package needs the runtime of exactly this version; the tool carries the
+# algorithms itself.
 set(cipherkit_runtime_dep "libcipherkit${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${cipherkit_runtime_dep}")
 set(CPACK_COMPONENTS_ALL runtime development tools)

@@ -4,6 +4,10 @@
 # The algorithms: internal routines and tables, hidden from the library's exports.
 set(cipherkit_core_sources
   src/md5/md5.cpp
+  src/md5/md5_lanes.cpp
+  src/md5/md5_lanes_sse2.cpp
+  src/md5/md5_lanes_avx2.cpp
+  src/md5/md5_lanes_avx512.cpp
   src/des/des.cpp
   src/des/des3.cpp
   src/des/des_tables.cpp

@@ -76,6 +76,10 @@ class BlockCipher {
   void decrypt(const unsigned char* in, unsigned char* out, std::size_t blocks) const noexcept {
     transform(in, out, blocks, false);
   }
+  // One block as a block pair, in place: for the chained modes, which carry the chaining value
+  // as words and map bytes only on the way in and out.
+  void encrypt_pair(BlockPair& pair) const noexcept { crypt_pair(pair, true); }
+  void decrypt_pair(BlockPair& pair) const noexcept { crypt_pair(pair, false); }
 
  protected:
   // Encrypts (forward) or decrypts one block pair in place.

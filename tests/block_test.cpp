@@ -1,6 +1,6 @@
 // The keyed block ciphers of cipherkit_block.h: published vectors given as the standards print
-// them, so the header's block mapping is checked on every host, plus prepared schedules and
-// in-place and multi-block use.
+// them, so the header's block mapping is checked on every host, plus prepared schedules,
+// in-place and multi-block use, and blocks as block pairs.
 #include <cipherkit_block.h>
 #include <gtest/gtest.h>
 
@@ -77,6 +77,14 @@ TEST(BlockCipher, PublishedVectorsBothWays) {
     cipher->encrypt(plain.data(), out.data(), 1);
     EXPECT_EQ(to_hex(out), c.ciphertext);
     cipher->decrypt(out.data(), out.data(), 1);  // in place
+    EXPECT_EQ(to_hex(out), c.plaintext);
+    // The same block as a block pair.
+    cipherkit::BlockPair pair = cipherkit::to_block_pair(plain.data(), cipher->word_order());
+    cipher->encrypt_pair(pair);
+    cipherkit::from_block_pair(pair, cipher->word_order(), out.data());
+    EXPECT_EQ(to_hex(out), c.ciphertext);
+    cipher->decrypt_pair(pair);
+    cipherkit::from_block_pair(pair, cipher->word_order(), out.data());
     EXPECT_EQ(to_hex(out), c.plaintext);
   }
 }

@@ -1,5 +1,6 @@
-// The cipherkit command-line tool: what the subcommands share (errors, exit statuses, option
-// parsing, quoting of names, help and version output) and the subcommands themselves.
+// The cipherkit command-line tool: what the subcommands share (errors, exit statuses, help and
+// version output; option parsing and quoting of names through options.h and shell_quote.h) and
+// the subcommands themselves.
 // SPDX-License-Identifier: MIT
 #ifndef CIPHERKIT_TOOLS_CLI_H
 #define CIPHERKIT_TOOLS_CLI_H
@@ -9,6 +10,9 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "options.h"      // parse_args and its option tables
+#include "shell_quote.h"  // quote_name
 
 namespace cipherkit_cli {
 
@@ -32,32 +36,6 @@ class Failure : public std::runtime_error {
 // Writes "cipherkit: <message>\n" to standard error, after flushing standard output so that the
 // two streams stay in order on a terminal.
 void print_error(const std::string& message);
-
-// Command-line options of one subcommand, GNU style: "--name", "--name=value", "--name value",
-// unique prefixes of long names, "-x", bundled "-xy", "-xVALUE", "-x VALUE", and "--" to end
-// the options. Options and operands may be mixed; a lone "-" is an operand.
-struct OptionSpec {
-  const char* long_name;  // without the leading "--"
-  char short_name;        // 0 for none
-  bool takes_value;
-  int id;
-};
-struct ParsedOption {
-  int id;
-  std::string name;  // as the user should see it, e.g. "--seconds"
-  std::string value;
-};
-struct ParsedArgs {
-  std::vector<ParsedOption> options;  // in command-line order
-  std::vector<std::string> operands;
-};
-// Throws UsageError naming the subcommand for unknown, ambiguous or malformed options.
-ParsedArgs parse_args(const std::string& command, const std::vector<std::string>& args,
-                      const std::vector<OptionSpec>& specs);
-
-// A file name as it appears in error messages: unchanged when it is plain, otherwise quoted the
-// way a POSIX shell would read it back ('a b', "it's", 'a'$'\n''b').
-std::string quote_name(const std::string& name);
 
 // The project version, e.g. "1.0.0".
 extern const char* const kVersion;

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 struct Md5Context {
-  std::uint32_t state[4];  // chaining values A, B, C, D
-  std::uint32_t count[2];  // message length in bits mod 2^64, low word first
+  std::uint32_t state[4];    // chaining values A, B, C, D
+  std::uint32_t count[2];    // message length in bits mod 2^64, low word first
   unsigned char buffer[64];  // pending bytes: (count[0] / 8) mod 64 of them are valid
 };
 

@@ -1,11 +1,12 @@
-// CAST-128 against independent implementations: random keys of 1 to 16 bytes and random blocks,
-// both directions.
+// CAST-128 against independent implementations: random keys of 1 to 16 bytes (11 to 16 for
+// Botan, which takes no shorter key) and random blocks, both directions.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "cast/cast.h"
+#include "peer/peer_checks.h"
 #include "support/test_support.h"
 
 #if defined(CIPHERKIT_HAVE_NETTLE)
@@ -17,6 +18,11 @@
 #if defined(CIPHERKIT_HAVE_TOMCRYPT)
 #include <tomcrypt.h>
 #undef byte  // a libtomcrypt macro; Crypto++ (included first) has a type of that name
+#endif
+#if defined(CIPHERKIT_HAVE_BOTAN)
+#include <botan/block_cipher.h>
+
+#include <memory>
 #endif
 
 namespace {
@@ -31,7 +37,8 @@ using cipherkit_client::to_hex;
 constexpr int kTrials = 2000;
 
 // The peers take keys of 5 to 16 bytes; a shorter key is the same key zero-padded to 5 bytes.
-Bytes peer_key(const Bytes& key) {
+// Unused when no peer that has CAST-128 is found.
+[[maybe_unused]] Bytes peer_key(const Bytes& key) {
   Bytes padded = key;
   if (padded.size() < 5) padded.resize(5, 0);
   return padded;
@@ -54,14 +61,15 @@ struct Ours {
   }
 };
 
-// Runs kTrials random keys and blocks through ours and a peer (encrypt, decrypt on 8-byte
-// strings in the standard's byte order). Also checks that zero rotations turned up.
+// Runs kTrials random keys of shortest_key to 16 bytes and random blocks through ours and a peer
+// (encrypt, decrypt on 8-byte strings in the standard's byte order). Also checks that zero
+// rotations turned up.
 template <typename Peer>
-void compare_with(std::uint64_t seed) {
+void compare_with(const char* name, std::uint64_t seed, std::size_t shortest_key = 1) {
   Rng rng(seed);
   int zero_rotations = 0;
   for (int trial = 0; trial < kTrials; ++trial) {
-    const Bytes key = rng.bytes(1 + rng.next() % 16);
+    const Bytes key = rng.bytes(shortest_key + rng.next() % (17 - shortest_key));
     const Bytes plain = rng.bytes(8);
     SCOPED_TRACE("seed " + std::to_string(seed) + " trial " + std::to_string(trial) + " key " +
                  to_hex(key) + " block " + to_hex(plain));
@@ -74,6 +82,7 @@ void compare_with(std::uint64_t seed) {
     ASSERT_EQ(to_hex(ours.decrypt(plain)), to_hex(peer.decrypt(plain)));
   }
   EXPECT_GT(zero_rotations, 0);
+  cipherkit_peer::checked("cast", name);
 }
 
 #if defined(CIPHERKIT_HAVE_NETTLE)
@@ -92,7 +101,7 @@ struct Nettle {
   }
 };
 
-TEST(CastPeer, AgreesWithNettle) { compare_with<Nettle>(0xCA57'0001); }
+TEST(CastPeer, AgreesWithNettle) { compare_with<Nettle>("nettle", 0xCA57'0001); }
 #endif
 
 #if defined(CIPHERKIT_HAVE_TOMCRYPT)
@@ -113,7 +122,7 @@ struct Tomcrypt {
   }
 };
 
-TEST(CastPeer, AgreesWithLibtomcrypt) { compare_with<Tomcrypt>(0xCA57'0002); }
+TEST(CastPeer, AgreesWithLibtomcrypt) { compare_with<Tomcrypt>("tomcrypt", 0xCA57'0002); }
 #endif
 
 #if defined(CIPHERKIT_HAVE_CRYPTOPP)
@@ -133,7 +142,27 @@ struct Cryptopp {
   }
 };
 
-TEST(CastPeer, AgreesWithCryptopp) { compare_with<Cryptopp>(0xCA57'0003); }
+TEST(CastPeer, AgreesWithCryptopp) { compare_with<Cryptopp>("cryptopp", 0xCA57'0003); }
+#endif
+
+#if defined(CIPHERKIT_HAVE_BOTAN)
+struct Botan2 {
+  std::unique_ptr<Botan::BlockCipher> cipher = Botan::BlockCipher::create_or_throw("CAST-128");
+  explicit Botan2(const Bytes& key) { cipher->set_key(key.data(), key.size()); }
+  Bytes encrypt(const Bytes& in) {
+    Bytes out(8);
+    cipher->encrypt(in.data(), out.data());
+    return out;
+  }
+  Bytes decrypt(const Bytes& in) {
+    Bytes out(8);
+    cipher->decrypt(in.data(), out.data());
+    return out;
+  }
+};
+
+// Botan keys CAST-128 with 11 to 16 bytes only: the 16-round schedules.
+TEST(CastPeer, AgreesWithBotan) { compare_with<Botan2>("botan", 0xCA57'0004, 11); }
 #endif
 
 }  // namespace

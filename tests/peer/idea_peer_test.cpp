@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cipherkit.h"
+#include "peer/peer_checks.h"
 #include "support/test_support.h"
 
 #if defined(CIPHERKIT_HAVE_CRYPTOPP)
@@ -14,6 +15,9 @@
 #endif
 #if defined(CIPHERKIT_HAVE_GCRYPT)
 #include <gcrypt.h>
+#endif
+#if defined(CIPHERKIT_HAVE_BOTAN)
+#include <botan/block_cipher.h>
 #endif
 
 namespace {
@@ -27,7 +31,9 @@ using cipherkit_client::to_hex;
 // Encrypts and decrypts one block with a peer: a function of key, input, output.
 using PeerCrypt = void (*)(const Bytes& key, const Bytes& in, Bytes& out);
 
-void compare_with_peer(PeerCrypt peer_encrypt, PeerCrypt peer_decrypt, std::uint64_t seed) {
+// Unused when no peer that has IDEA is found.
+[[maybe_unused]] void compare_with_peer(const char* name, PeerCrypt peer_encrypt,
+                                        PeerCrypt peer_decrypt, std::uint64_t seed) {
   CEncrypt object;
   IEncrypt& cipher = object;
   Rng rng(seed);
@@ -51,6 +57,7 @@ void compare_with_peer(PeerCrypt peer_encrypt, PeerCrypt peer_decrypt, std::uint
     ASSERT_EQ(to_hex(bytes_be(pair)), to_hex(expected))
         << "decrypt, seed " << seed << " key " << to_hex(key) << " block " << to_hex(block);
   }
+  cipherkit_peer::checked("idea", name);
 }
 
 #if defined(CIPHERKIT_HAVE_CRYPTOPP)
@@ -61,7 +68,7 @@ void cryptopp_crypt(const Bytes& key, const Bytes& in, Bytes& out) {
 }
 
 TEST(IdeaPeer, MatchesCryptopp) {
-  compare_with_peer(cryptopp_crypt<CryptoPP::IDEA::Encryption>,
+  compare_with_peer("cryptopp", cryptopp_crypt<CryptoPP::IDEA::Encryption>,
                     cryptopp_crypt<CryptoPP::IDEA::Decryption>, 0xC0FFEE);
 }
 #endif
@@ -83,7 +90,24 @@ TEST(IdeaPeer, MatchesLibgcrypt) {
   if (gcry_cipher_algo_info(GCRY_CIPHER_IDEA, GCRYCTL_TEST_ALGO, nullptr, nullptr) != 0) {
     GTEST_SKIP() << "this libgcrypt is built without IDEA";
   }
-  compare_with_peer(gcrypt_crypt<true>, gcrypt_crypt<false>, 0x6C1B);
+  compare_with_peer("gcrypt", gcrypt_crypt<true>, gcrypt_crypt<false>, 0x6C1B);
+}
+#endif
+
+#if defined(CIPHERKIT_HAVE_BOTAN)
+template <bool Encrypt>
+void botan_crypt(const Bytes& key, const Bytes& in, Bytes& out) {
+  const auto cipher = Botan::BlockCipher::create_or_throw("IDEA");
+  cipher->set_key(key.data(), key.size());
+  if (Encrypt) {
+    cipher->encrypt(in.data(), out.data());
+  } else {
+    cipher->decrypt(in.data(), out.data());
+  }
+}
+
+TEST(IdeaPeer, MatchesBotan) {
+  compare_with_peer("botan", botan_crypt<true>, botan_crypt<false>, 0xB07A);
 }
 #endif
 

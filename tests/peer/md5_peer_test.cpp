@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "cipherkit.h"
 #include "md5/md5.h"
+#include "peer/peer_checks.h"
 #include "support/test_support.h"
 
 #if defined(CIPHERKIT_HAVE_NETTLE)
@@ -18,12 +18,16 @@
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <crypto++/md5.h>
 #endif
+#if defined(CIPHERKIT_HAVE_BOTAN)
+#include <botan/hash.h>
+#endif
 
 namespace {
 
 using cipherkit_client::Bytes;
 
-std::string lower_hex(const unsigned char* digest) {
+// Unused when no peer that has MD5 is found.
+[[maybe_unused]] std::string lower_hex(const unsigned char* digest) {
   static const char digits[] = "0123456789abcdef";
   std::string out;
   for (int i = 0; i < 16; ++i) {
@@ -33,38 +37,11 @@ std::string lower_hex(const unsigned char* digest) {
   return out;
 }
 
-struct Peer {
-  const char* name;
-  std::string (*digest)(const Bytes&);
-};
-
-std::vector<Peer> peers() {
-  std::vector<Peer> list;
-#if defined(CIPHERKIT_HAVE_NETTLE)
-  list.push_back({"nettle", [](const Bytes& m) {
-                    md5_ctx ctx;
-                    nettle_md5_init(&ctx);
-                    nettle_md5_update(&ctx, m.size(), m.data());
-                    unsigned char d[MD5_DIGEST_SIZE];
-                    nettle_md5_digest(&ctx, sizeof d, d);
-                    return lower_hex(d);
-                  }});
-#endif
-#if defined(CIPHERKIT_HAVE_CRYPTOPP)
-  list.push_back({"Crypto++", [](const Bytes& m) {
-                    CryptoPP::Weak::MD5 h;
-                    unsigned char d[16];
-                    h.CalculateDigest(d, m.data(), m.size());
-                    return lower_hex(d);
-                  }});
-#endif
-  return list;
-}
-
-// Lengths up to a few blocks past the 4096-byte file chunk, biased towards the block boundaries.
-TEST(Md5Peer, RandomMessagesInRandomPieces) {
-  const auto oracles = peers();
-  if (oracles.empty()) GTEST_SKIP() << "no MD5 peer";
+// Random messages through ours and a peer's digest (a function of the message that returns
+// lowercase hex). Lengths up to a few blocks past the 4096-byte file chunk, biased towards the
+// block boundaries.
+template <typename PeerDigest>
+void compare_with(const char* name, PeerDigest peer_digest) {
   const std::uint64_t seed = 20261218;
   SCOPED_TRACE("seed " + std::to_string(seed));
   cipherkit_client::Rng rng(seed);
@@ -89,13 +66,45 @@ TEST(Md5Peer, RandomMessagesInRandomPieces) {
     unsigned char text[33];
     ASSERT_TRUE(md5.MD5_FromData(message.data(), static_cast<unsigned>(length), text));
 
-    for (const Peer& peer : oracles) {
-      const std::string expected = peer.digest(message);
-      ASSERT_EQ(lower_hex(digest), expected) << peer.name << ", in pieces";
-      ASSERT_EQ(std::string(reinterpret_cast<const char*>(text), 32), expected)
-          << peer.name << ", MD5_FromData";
-    }
+    const std::string expected = peer_digest(message);
+    ASSERT_EQ(lower_hex(digest), expected) << "in pieces";
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(text), 32), expected) << "MD5_FromData";
   }
+  cipherkit_peer::checked("md5", name);
 }
+
+#if defined(CIPHERKIT_HAVE_NETTLE)
+TEST(Md5Peer, AgreesWithNettle) {
+  compare_with("nettle", [](const Bytes& m) {
+    md5_ctx ctx;
+    nettle_md5_init(&ctx);
+    nettle_md5_update(&ctx, m.size(), m.data());
+    unsigned char d[MD5_DIGEST_SIZE];
+    nettle_md5_digest(&ctx, sizeof d, d);
+    return lower_hex(d);
+  });
+}
+#endif
+
+#if defined(CIPHERKIT_HAVE_CRYPTOPP)
+TEST(Md5Peer, AgreesWithCryptopp) {
+  compare_with("cryptopp", [](const Bytes& m) {
+    CryptoPP::Weak::MD5 h;
+    unsigned char d[16];
+    h.CalculateDigest(d, m.data(), m.size());
+    return lower_hex(d);
+  });
+}
+#endif
+
+#if defined(CIPHERKIT_HAVE_BOTAN)
+TEST(Md5Peer, AgreesWithBotan) {
+  const auto h = Botan::HashFunction::create_or_throw("MD5");
+  compare_with("botan", [&h](const Bytes& m) {
+    h->update(m.data(), m.size());
+    return lower_hex(h->final().data());
+  });
+}
+#endif
 
 }  // namespace

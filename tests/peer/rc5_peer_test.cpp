@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cipherkit.h"
+#include "peer/peer_checks.h"
 #include "rc5/rc5.h"
 #include "support/test_support.h"
 
@@ -19,12 +20,13 @@ namespace {
 using namespace cipherkit_client;
 
 // Our encryption and decryption of one block given in the standard's byte form, with the block
-// pair built from those bytes (least significant byte first in each word).
+// pair built from those bytes (least significant byte first in each word). Unused when neither
+// peer that has RC5 is found.
 struct Ours {
   Bytes encrypted, decrypted;
 };
 
-Ours ours(const rc5_key_st& ks, const Bytes& block_bytes) {
+[[maybe_unused]] Ours ours(const rc5_key_st& ks, const Bytes& block_bytes) {
   Ours out;
   Block block = block_le(block_bytes);
   rc5_encrypt_block(block.bytes(), &ks);
@@ -65,6 +67,7 @@ TEST(Rc5Peer, CryptoppRandomKeysRoundsAndBlocks) {
     EXPECT_EQ(to_hex(got.encrypted), to_hex(encrypted));
     EXPECT_EQ(to_hex(got.decrypted), to_hex(decrypted));
   }
+  cipherkit_peer::checked("rc5", "cryptopp");
 }
 #endif
 
@@ -91,6 +94,7 @@ TEST(Rc5Peer, TomcryptRandomKeysRoundsAndBlocks) {
     EXPECT_EQ(to_hex(got.encrypted), to_hex(encrypted));
     EXPECT_EQ(to_hex(got.decrypted), to_hex(decrypted));
   }
+  cipherkit_peer::checked("rc5", "tomcrypt");
 }
 #endif
 

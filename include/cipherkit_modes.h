@@ -1,0 +1,439 @@
+// cipherkit_modes.h: the keyed block ciphers of cipherkit_block.h in the modes of operation of
+// SP 800-38A and FIPS 81 (ECB, CBC, CFB with 64-bit feedback, OFB, CTR), with PKCS#7 padding
+// (RFC 5652 section 6.3) or none for ECB and CBC, over messages fed in pieces of any size.
+// Header-only over IEncrypt, like cipherkit_block.h; nothing here is exported.
+// SPDX-License-Identifier: MIT
+//
+// Errors. Nothing here throws, allocates or aborts, so the header compiles the same for callers
+// built with or without exceptions. Every operation that can fail returns a Status, or a Result
+// holding one; both are [[nodiscard]]. A failed call writes nothing (Result::size is 0), and a
+// wrong use is always an error, never a wrong result:
+//   - an IV of the wrong size (ECB takes none, every other mode one block), or PKCS#7 padding
+//     asked of a stream mode: the cipher refuses every call with that status;
+//   - an output buffer with less room than the call needs: nothing is consumed, call again;
+//   - input that ends inside a block where the mode needs whole blocks, and bad padding on
+//     decryption: reported by finish, which then ends the message;
+//   - any call after finish: Status::finished.
+//
+// Use. One ModeCipher encrypts or decrypts one message: update() as often as needed, with any
+// number of bytes, then finish() once. Output comes out as soon as whole blocks complete (the
+// stream modes CFB, OFB and CTR pass every byte straight through), so a message of any length
+// goes through a fixed amount of memory. update_size() and finish_size() say how much room a call
+// needs; in_size + kBlockSize is always enough for update.
+//
+//   CEncrypt object;
+//   cipherkit::Des des(object, key);
+//   cipherkit::ModeCipher cbc(des, cipherkit::Mode::cbc, cipherkit::Direction::decrypt,
+//                             cipherkit::Padding::pkcs7, iv, sizeof iv);
+//   while (/* read n bytes into in */) {
+//     const cipherkit::Result r = cbc.update(in, n, out, sizeof out);  // sizeof out >= n + 8
+//     if (r.status != cipherkit::Status::ok) /* report cipherkit::describe(r.status) */;
+//     /* write r.size bytes of out */
+//   }
+//   const cipherkit::Result last = cbc.finish(out, sizeof out);  // bad padding is reported here
+#ifndef CIPHERKIT_MODES_H
+#define CIPHERKIT_MODES_H
+
+#include <cipherkit_block.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace cipherkit {
+
+enum class Mode {
+  ecb,    // electronic codebook: each block on its own
+  cbc,    // cipher block chaining
+  cfb64,  // cipher feedback with 64-bit (whole-block) feedback; a stream mode
+  ofb,    // output feedback (whole-block feedback); a stream mode
+  ctr,    // counter: the IV is the first counter block, a big-endian 64-bit number incremented by
+          // one per block and wrapping modulo 2^64; a stream mode
+};
+
+enum class Padding {
+  none,   // ECB and CBC then need whole blocks; the only choice for the stream modes
+  pkcs7,  // ECB and CBC: encryption appends 1 to 8 bytes of value n, decryption checks them
+};
+
+enum class Direction { encrypt, decrypt };
+
+enum class [[nodiscard]] Status{
+    ok,
+    bad_iv_size,            // ECB takes no IV (size 0); the other modes take kBlockSize bytes
+    padding_not_supported,  // PKCS#7 asked for CFB, OFB or CTR, which need no padding
+    output_too_small,       // less room in out than the call writes; nothing was consumed
+    not_whole_blocks,       // the message ended inside a block where the mode needs whole blocks
+    bad_padding,            // decryption: the last block does not end in valid PKCS#7 padding
+    finished,               // the message was already finished
+};
+
+// A short description of a status, for messages ("bad padding").
+constexpr const char* describe(Status status) noexcept {
+  // One text per status, in the order of Status.
+  constexpr const char* kText[] = {"ok",
+                                   "wrong IV size",
+                                   "padding is only for ECB and CBC",
+                                   "output buffer too small",
+                                   "input is not a whole number of blocks",
+                                   "bad padding",
+                                   "message already finished"};
+  constexpr std::size_t kCount = sizeof kText / sizeof kText[0];
+  static_assert(kCount == static_cast<std::size_t>(Status::finished) + 1, "a text per status");
+  const auto i = static_cast<std::size_t>(status);
+  return i < kCount ? kText[i] : "unknown status";
+}
+
+// The outcome of a call that writes output: the status and the bytes written (0 unless ok).
+struct [[nodiscard]] Result {
+  Status status;
+  std::size_t size;
+};
+
+// The IV size a mode takes: 0 for ECB, one block for the others.
+constexpr std::size_t iv_size(Mode mode) noexcept { return mode == Mode::ecb ? 0 : kBlockSize; }
+
+namespace detail {
+inline void copy(unsigned char* to, const unsigned char* from, std::size_t n) noexcept {
+  if (n != 0) std::memcpy(to, from, n);  // memcpy needs valid pointers even for n == 0
+}
+// out = in xor key, n bytes; out may be in. Eight bytes at a time where it can: the xor of two
+// words is that of their bytes, whatever the host's byte order.
+inline void xor_into(unsigned char* out, const unsigned char* in, const unsigned char* key,
+                     std::size_t n) noexcept {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, in + i, 8);
+    std::memcpy(&b, key + i, 8);
+    a ^= b;
+    std::memcpy(out + i, &a, 8);
+  }
+  for (; i < n; ++i) out[i] = static_cast<unsigned char>(in[i] ^ key[i]);
+}
+// The xor of two blocks in the same word order is that of their bytes.
+inline void xor_pair(BlockPair& pair, const BlockPair& with) noexcept {
+  pair.word[0] ^= with.word[0];
+  pair.word[1] ^= with.word[1];
+}
+inline std::uint64_t load_be64(const unsigned char* b) noexcept {
+  std::uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v = v << 8 | b[i];
+  return v;
+}
+inline void store_be64(unsigned char* b, std::uint64_t v) noexcept {
+  for (int i = 7; i >= 0; --i, v >>= 8) b[i] = static_cast<unsigned char>(v);
+}
+// Blocks the parallel directions hand to the cipher per call, through a buffer on the stack.
+constexpr std::size_t kRunBlocks = 128;
+}  // namespace detail
+
+// A block cipher in a mode of operation, over one message. It keeps a reference to the cipher,
+// which must outlive it. Not thread-safe; different ModeCiphers may share one cipher.
+class ModeCipher {
+ public:
+  // The IV (iv_size(mode) bytes; null is fine for ECB) is copied. A wrong IV size, or PKCS#7 for
+  // a stream mode, is kept as the status that every call returns; status() shows it at once.
+  ModeCipher(const BlockCipher& cipher, Mode mode, Direction direction, Padding padding,
+             const unsigned char* iv, std::size_t iv_bytes) noexcept
+      : cipher_(cipher),
+        mode_(mode),
+        encrypt_(direction == Direction::encrypt),
+        pad_(padding == Padding::pkcs7) {
+    if (iv_bytes != iv_size(mode) || (iv_bytes != 0 && iv == nullptr)) {
+      status_ = Status::bad_iv_size;
+    } else if (pad_ && stream_mode()) {
+      status_ = Status::padding_not_supported;
+    } else {
+      detail::copy(chain_, iv, iv_bytes);
+      if (mode == Mode::ctr) counter_ = detail::load_be64(iv);
+    }
+  }
+  ModeCipher(const ModeCipher&) = delete;
+  ModeCipher& operator=(const ModeCipher&) = delete;
+  ~ModeCipher() { wipe_state(); }
+
+  // ok while the message is open; otherwise the error every call returns, or finished.
+  Status status() const noexcept { return status_; }
+
+  // The exact number of bytes the next update() of in_size bytes writes (0 when it would fail).
+  std::size_t update_size(std::size_t in_size) const noexcept {
+    if (status_ != Status::ok) return 0;
+    return stream_mode() ? in_size : block_output(pending_size_ + in_size);
+  }
+  // The room finish() needs: a block for padded encryption, 7 bytes for padded decryption (the
+  // last block without its padding), none otherwise.
+  std::size_t finish_size() const noexcept {
+    if (status_ != Status::ok || !pad_) return 0;
+    return encrypt_ ? kBlockSize : kBlockSize - 1;
+  }
+
+  // Transforms in_size bytes of in into out, which has out_capacity bytes of room. out may be in
+  // (in place); otherwise the two must not overlap. Returns the bytes written.
+  Result update(const unsigned char* in, std::size_t in_size, unsigned char* out,
+                std::size_t out_capacity) noexcept {
+    if (status_ != Status::ok) return {status_, 0};
+    if (out_capacity < update_size(in_size)) return {Status::output_too_small, 0};
+    return {Status::ok,
+            stream_mode() ? update_stream(in, in_size, out) : update_blocks(in, in_size, out)};
+  }
+
+  // Ends the message: writes what is left (the padded last block, or the last block's bytes
+  // without their padding) and checks that the message ended where the mode needs it to. Any
+  // outcome but output_too_small ends the message.
+  Result finish(unsigned char* out, std::size_t out_capacity) noexcept {
+    if (status_ != Status::ok) return {status_, 0};
+    if (out_capacity < finish_size()) return {Status::output_too_small, 0};
+    const Result result = stream_mode() ? Result{Status::ok, 0} : finish_blocks(out);
+    wipe_state();
+    status_ = Status::finished;
+    return result;
+  }
+
+  // The last in_size bytes and finish() in one call, e.g. a whole message at once. On failure
+  // nothing of out is left written.
+  Result finish(const unsigned char* in, std::size_t in_size, unsigned char* out,
+                std::size_t out_capacity) noexcept {
+    if (status_ != Status::ok) return {status_, 0};
+    const std::size_t first = update_size(in_size);
+    if (out_capacity < first || out_capacity - first < finish_size()) {
+      return {Status::output_too_small, 0};
+    }
+    const Result head = update(in, in_size, out, out_capacity);
+    if (head.status != Status::ok) return head;
+    const Result tail = finish(out + head.size, out_capacity - head.size);
+    if (tail.status != Status::ok) {
+      if (head.size != 0) std::memset(out, 0, head.size);
+      return tail;
+    }
+    return {Status::ok, head.size + tail.size};
+  }
+
+ private:
+  bool stream_mode() const noexcept {
+    return mode_ == Mode::cfb64 || mode_ == Mode::ofb || mode_ == Mode::ctr;
+  }
+
+  // ECB and CBC: the whole blocks that can go out of `total` bytes. Padded decryption holds the
+  // last block back, as only finish() knows it is the last.
+  std::size_t block_output(std::size_t total) const noexcept {
+    if (encrypt_ || !pad_) return total / kBlockSize * kBlockSize;
+    return total == 0 ? 0 : (total - 1) / kBlockSize * kBlockSize;
+  }
+
+  // ECB and CBC: pending_ first, then in, out as whole blocks; the bytes after the last whole
+  // block that goes out wait in pending_.
+  std::size_t update_blocks(const unsigned char* in, std::size_t n, unsigned char* out) noexcept {
+    const std::size_t total = pending_size_ + n;
+    const std::size_t out_size = block_output(total);
+    if (out_size == 0) {
+      detail::copy(pending_ + pending_size_, in, n);
+      pending_size_ = total;
+      return 0;
+    }
+    // All the bytes kept come from the end of in, since at least one block goes out. They are
+    // saved first: in place, the output below may run over them.
+    const std::size_t keep = total - out_size;
+    unsigned char tail[kBlockSize];
+    detail::copy(tail, in + (n - keep), keep);
+    std::size_t blocks = out_size / kBlockSize;
+    if (pending_size_ != 0) {
+      const std::size_t fill = kBlockSize - pending_size_;
+      const bool in_place = in == out;
+      detail::copy(pending_ + pending_size_, in, fill);
+      in += fill;
+      --blocks;
+      // The output now runs pending_size_ bytes ahead of the input; in place, move the input
+      // along first so that no block is written over input not yet read.
+      if (in_place) {
+        if (blocks != 0) std::memmove(out + kBlockSize, in, blocks * kBlockSize);
+        in = out + kBlockSize;
+      }
+      crypt_blocks(pending_, out, 1);
+      out += kBlockSize;
+    }
+    crypt_blocks(in, out, blocks);
+    detail::copy(pending_, tail, keep);
+    pending_size_ = keep;
+    detail::wipe(tail, sizeof tail);
+    return out_size;
+  }
+
+  Result finish_blocks(unsigned char* out) noexcept {
+    if (encrypt_) {
+      if (!pad_) return {pending_size_ == 0 ? Status::ok : Status::not_whole_blocks, 0};
+      const std::size_t n = kBlockSize - pending_size_;  // 1..8, a whole block when none pend
+      std::memset(pending_ + pending_size_, static_cast<int>(n), n);
+      crypt_blocks(pending_, out, 1);
+      return {Status::ok, kBlockSize};
+    }
+    if (pending_size_ % kBlockSize != 0) return {Status::not_whole_blocks, 0};
+    if (!pad_) return {Status::ok, 0};
+    if (pending_size_ == 0) return {Status::bad_padding, 0};  // no block to hold the padding
+    unsigned char last[kBlockSize];
+    crypt_blocks(pending_, last, 1);
+    const unsigned n = last[kBlockSize - 1];
+    const bool good = padding_is_valid(last, n);
+    if (good) detail::copy(out, last, kBlockSize - n);
+    detail::wipe(last, sizeof last);
+    if (!good) return {Status::bad_padding, 0};
+    return {Status::ok, kBlockSize - n};
+  }
+
+  // PKCS#7: the last n bytes of the block all hold n, 1 <= n <= 8. Every byte is looked at and
+  // no branch or index depends on the bytes, so the time taken does not show where it failed.
+  static bool padding_is_valid(const unsigned char* block, unsigned n) noexcept {
+    unsigned bad = (n - 1) >> 8;             // n == 0 wraps to all ones
+    bad |= (unsigned{kBlockSize} - n) >> 8;  // n > 8 wraps likewise
+    for (unsigned i = 0; i < kBlockSize; ++i) {
+      // All ones when byte i is inside the padding, i.e. kBlockSize - i <= n.
+      const unsigned inside = 0u - (((unsigned{kBlockSize} - i) - n - 1) >> 8 & 1);
+      bad |= (block[i] ^ n) & inside;
+    }
+    return bad == 0;
+  }
+
+  // ECB and CBC: `blocks` whole blocks from in to out (the same buffer, or apart).
+  void crypt_blocks(const unsigned char* in, unsigned char* out, std::size_t blocks) noexcept {
+    if (mode_ == Mode::ecb) {
+      if (encrypt_) {
+        cipher_.encrypt(in, out, blocks);
+      } else {
+        cipher_.decrypt(in, out, blocks);
+      }
+    } else if (encrypt_) {
+      // CBC encryption: C_i = E(P_i xor C_(i-1)), each block waiting for the one before.
+      const WordOrder order = cipher_.word_order();
+      BlockPair chain = to_block_pair(chain_, order);
+      for (std::size_t i = 0; i < blocks; ++i, in += kBlockSize, out += kBlockSize) {
+        BlockPair block = to_block_pair(in, order);
+        detail::xor_pair(block, chain);
+        cipher_.encrypt_pair(block);
+        from_block_pair(block, order, out);
+        chain = block;
+      }
+      from_block_pair(chain, order, chain_);
+    } else {
+      // CBC decryption: P_i = D(C_i) xor C_(i-1), many blocks per call; the ciphertext is copied
+      // first, as in place the output overwrites it.
+      unsigned char saved[detail::kRunBlocks * kBlockSize];
+      while (blocks != 0) {
+        const std::size_t run = blocks < detail::kRunBlocks ? blocks : detail::kRunBlocks;
+        const std::size_t bytes = run * kBlockSize;
+        detail::copy(saved, in, bytes);
+        cipher_.decrypt(saved, out, run);
+        detail::xor_into(out, out, chain_, kBlockSize);
+        detail::xor_into(out + kBlockSize, out + kBlockSize, saved, bytes - kBlockSize);
+        detail::copy(chain_, saved + bytes - kBlockSize, kBlockSize);
+        in += bytes;
+        out += bytes;
+        blocks -= run;
+      }
+    }
+  }
+
+  // CFB, OFB, CTR: chain_ holds the current keystream block, of which used_ bytes are spent.
+  std::size_t update_stream(const unsigned char* in, std::size_t n, unsigned char* out) noexcept {
+    std::size_t done = use_keystream(in, out, n);
+    const std::size_t blocks = (n - done) / kBlockSize;
+    if (blocks != 0) {
+      crypt_stream_blocks(in + done, out + done, blocks);
+      done += blocks * kBlockSize;
+    }
+    if (done < n) {
+      next_keystream();
+      done += use_keystream(in + done, out + done, n - done);
+    }
+    return n;
+  }
+
+  // Uses up to n bytes of what is left of the keystream block. In CFB the keystream bytes are
+  // replaced by the ciphertext bytes, which make the next block's feedback.
+  std::size_t use_keystream(const unsigned char* in, unsigned char* out, std::size_t n) noexcept {
+    std::size_t i = 0;
+    for (; i < n && used_ < kBlockSize; ++i, ++used_) {
+      const unsigned char c = in[i];
+      const unsigned char x = static_cast<unsigned char>(c ^ chain_[used_]);
+      out[i] = x;
+      if (mode_ == Mode::cfb64) chain_[used_] = encrypt_ ? x : c;
+    }
+    return i;
+  }
+
+  // With the keystream block spent, chain_ holds the feedback: in CFB the last ciphertext block,
+  // in OFB the last keystream block; each starts as the IV.
+  void next_keystream() noexcept {
+    if (mode_ == Mode::ctr) detail::store_be64(chain_, counter_++);
+    cipher_.encrypt(chain_, chain_, 1);
+    used_ = 0;
+  }
+
+  // CFB, OFB, CTR over whole blocks, starting with the keystream block spent.
+  void crypt_stream_blocks(const unsigned char* in, unsigned char* out,
+                           std::size_t blocks) noexcept {
+    if (mode_ == Mode::ofb || (mode_ == Mode::cfb64 && encrypt_)) {
+      // Each keystream block needs the one before (OFB) or the ciphertext before (CFB); the
+      // feedback stays in words from block to block.
+      const WordOrder order = cipher_.word_order();
+      BlockPair feedback = to_block_pair(chain_, order);
+      for (std::size_t i = 0; i < blocks; ++i, in += kBlockSize, out += kBlockSize) {
+        cipher_.encrypt_pair(feedback);
+        BlockPair text = to_block_pair(in, order);
+        detail::xor_pair(text, feedback);
+        from_block_pair(text, order, out);
+        if (mode_ == Mode::cfb64) feedback = text;
+      }
+      from_block_pair(feedback, order, chain_);
+      return;
+    }
+    // CTR, and CFB decryption (keystream block i = E(C_(i-1))), many blocks per call.
+    unsigned char keystream[detail::kRunBlocks * kBlockSize];
+    const std::size_t used =
+        (blocks < detail::kRunBlocks ? blocks : detail::kRunBlocks) * kBlockSize;
+    while (blocks != 0) {
+      const std::size_t run = blocks < detail::kRunBlocks ? blocks : detail::kRunBlocks;
+      const std::size_t bytes = run * kBlockSize;
+      if (mode_ == Mode::ctr) {
+        for (std::size_t i = 0; i < run; ++i) {
+          detail::store_be64(keystream + i * kBlockSize, counter_++);
+        }
+      } else {
+        detail::copy(keystream, chain_, kBlockSize);
+        detail::copy(keystream + kBlockSize, in, bytes - kBlockSize);
+        detail::copy(chain_, in + bytes - kBlockSize, kBlockSize);  // read before out is written
+      }
+      cipher_.encrypt(keystream, keystream, run);
+      detail::xor_into(out, in, keystream, bytes);
+      in += bytes;
+      out += bytes;
+      blocks -= run;
+    }
+    detail::wipe(keystream, used);
+  }
+
+  void wipe_state() noexcept {
+    detail::wipe(chain_, sizeof chain_);
+    detail::wipe(pending_, sizeof pending_);
+    detail::wipe(&counter_, sizeof counter_);
+  }
+
+  const BlockCipher& cipher_;
+  Mode mode_;
+  bool encrypt_;
+  bool pad_;
+  Status status_ = Status::ok;
+  // CBC: the last ciphertext block (first the IV). CFB, OFB, CTR: the keystream block (see
+  // next_keystream). Unused in ECB.
+  unsigned char chain_[kBlockSize] = {};
+  // ECB, CBC: input bytes not yet transformed (in padded decryption, up to a whole block).
+  unsigned char pending_[kBlockSize] = {};
+  std::size_t pending_size_ = 0;
+  // CFB, OFB, CTR: bytes of chain_ spent; the IV itself is no keystream.
+  std::size_t used_ = kBlockSize;
+  // CTR: the next counter block, as a number.
+  std::uint64_t counter_ = 0;
+};
+
+}  // namespace cipherkit
+
+#endif  // CIPHERKIT_MODES_H

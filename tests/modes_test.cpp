@@ -1,0 +1,398 @@
+// The modes of operation of cipherkit_modes.h: the FIPS 81 examples and the other rows of
+// tests/vectors/modes.txt fed every way a caller can feed them, PKCS#7 padding, every error a
+// caller can see, and the CTR counter's carries.
+#include <cipherkit_modes.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "modes_support.h"
+#include "support/test_support.h"
+
+namespace {
+
+using cipherkit::Direction;
+using cipherkit::Mode;
+using cipherkit::ModeCipher;
+using cipherkit::Padding;
+using cipherkit::Status;
+using cipherkit_client::Bytes;
+using cipherkit_client::crypt_at_once;
+using cipherkit_client::crypt_in_pieces;
+using cipherkit_client::Crypted;
+using cipherkit_client::hex;
+using cipherkit_client::iv_for;
+using cipherkit_client::make_cipher;
+using cipherkit_client::mode_named;
+using cipherkit_client::NamedMode;
+using cipherkit_client::Rng;
+using cipherkit_client::to_hex;
+
+constexpr Direction kDirections[] = {Direction::encrypt, Direction::decrypt};
+const Bytes kIv = hex("1234567890ABCDEF");
+
+std::vector<std::size_t> every(std::size_t step, std::size_t size) {
+  std::vector<std::size_t> cuts;
+  for (std::size_t at = step; at < size; at += step) cuts.push_back(at);
+  return cuts;
+}
+
+// Every way of feeding `in` gives `expected`: at once, in one update, cut in two at every byte,
+// byte by byte, block by block, and each of those in place.
+void expect_every_feeding(const cipherkit::BlockCipher& cipher, const NamedMode& mode,
+                          Direction direction, const Bytes& iv, const Bytes& in,
+                          const std::string& expected) {
+  const auto check = [&](const Crypted& got, const std::string& how) {
+    EXPECT_EQ(got.status, Status::ok) << how;
+    EXPECT_EQ(to_hex(got.bytes), expected) << how;
+  };
+  check(crypt_at_once(cipher, mode, direction, iv, in), "at once");
+  for (const bool in_place : {false, true}) {
+    const std::string where = in_place ? " in place" : "";
+    check(crypt_in_pieces(cipher, mode, direction, iv, in, {}, in_place), "one update" + where);
+    check(crypt_in_pieces(cipher, mode, direction, iv, in, every(1, in.size()), in_place),
+          "byte by byte" + where);
+    check(crypt_in_pieces(cipher, mode, direction, iv, in, every(8, in.size()), in_place),
+          "block by block" + where);
+    for (std::size_t cut = 0; cut <= in.size(); ++cut) {
+      check(crypt_in_pieces(cipher, mode, direction, iv, in, {cut}, in_place),
+            "cut at " + std::to_string(cut) + where);
+    }
+  }
+}
+
+TEST(ModesKnownAnswers, EveryRowBothWaysEveryFeeding) {
+  CEncrypt object;
+  const auto rows = cipherkit_client::read_vectors("modes.txt");
+  ASSERT_GE(rows.size(), 25u);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.where);
+    ASSERT_EQ(row.fields.size(), 7u);
+    const auto& f = row.fields;
+    const auto cipher = make_cipher(object, f[1], hex(f[3]));
+    ASSERT_NE(cipher, nullptr);
+    const NamedMode& mode = mode_named(f[2]);
+    const Bytes iv = hex(f[4]), plain = hex(f[5]), encrypted = hex(f[6]);
+    expect_every_feeding(*cipher, mode, Direction::encrypt, iv, plain, f[6]);
+    expect_every_feeding(*cipher, mode, Direction::decrypt, iv, encrypted, f[5]);
+  }
+}
+
+// Long messages cross the runs of blocks that the parallel directions (ECB, CBC and CFB
+// decryption, CTR) hand to the cipher at once; a block at a time takes runs of one. All agree
+// and decryption gives the message back, for every cipher and mode.
+TEST(ModesLongMessages, EveryFeedingAgreesAndRoundTrips) {
+  CEncrypt object;
+  Rng rng(0x3D0DE5);
+  for (const cipherkit_client::CipherDescription& named : cipherkit_client::kCiphers) {
+    const Bytes key = rng.bytes(named.default_key_size);
+    const auto cipher = named.make(object, key.data(), key.size());
+    for (const NamedMode& mode : cipherkit_client::named_modes()) {
+      SCOPED_TRACE(std::string(named.name) + " " + mode.name);
+      const Bytes plain =
+          rng.bytes(8 * 129 * 3 + (cipherkit_client::whole_blocks_only(mode) ? 0 : 5));
+      const Bytes iv = iv_for(mode, kIv);
+      const Crypted encrypted = crypt_at_once(*cipher, mode, Direction::encrypt, iv, plain);
+      ASSERT_EQ(encrypted.status, Status::ok);
+      for (const Direction direction : kDirections) {
+        const Bytes& in = direction == Direction::encrypt ? plain : encrypted.bytes;
+        const Bytes& out = direction == Direction::encrypt ? encrypted.bytes : plain;
+        std::vector<std::size_t> cuts;
+        for (std::size_t at = rng.next() % 40; at < in.size(); at += 1 + rng.next() % 700) {
+          cuts.push_back(at);
+        }
+        for (const auto& pieces : {every(8, in.size()), every(1, in.size()), cuts}) {
+          for (const bool in_place : {false, true}) {
+            const Crypted got = crypt_in_pieces(*cipher, mode, direction, iv, in, pieces, in_place);
+            ASSERT_EQ(got.status, Status::ok);
+            ASSERT_EQ(got.bytes, out) << pieces.size() + 1 << " pieces, in place " << in_place;
+          }
+        }
+      }
+    }
+  }
+}
+
+// PKCS#7: 1 to 8 bytes of value n, a whole block when the message fills its last block.
+TEST(ModesPadding, FillsToTheNextBlock) {
+  CEncrypt object;
+  const cipherkit::Des des(object, hex("0123456789ABCDEF").data());
+  Rng rng(0x9AD);
+  for (const char* name : {"ecb", "cbc"}) {
+    const NamedMode& raw = mode_named(name);
+    const NamedMode& padded = mode_named(std::string(name) + "-pkcs7");
+    const Bytes iv = iv_for(raw, kIv);
+    for (std::size_t size = 0; size <= 24; ++size) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(size) + " bytes");
+      const Bytes plain = rng.bytes(size);
+      const Crypted encrypted = crypt_at_once(des, padded, Direction::encrypt, iv, plain);
+      ASSERT_EQ(encrypted.status, Status::ok);
+      const std::size_t n = 8 - size % 8;
+      ASSERT_EQ(encrypted.bytes.size(), size + n);
+      Bytes expected = plain;
+      expected.insert(expected.end(), n, static_cast<unsigned char>(n));
+      EXPECT_EQ(crypt_at_once(des, raw, Direction::decrypt, iv, encrypted.bytes).bytes, expected);
+      const Crypted back = crypt_at_once(des, padded, Direction::decrypt, iv, encrypted.bytes);
+      EXPECT_EQ(back.status, Status::ok);
+      EXPECT_EQ(back.bytes, plain);
+    }
+  }
+}
+
+// Final blocks as decryption sees them: every valid padding, and every way one can be wrong.
+std::vector<std::pair<Bytes, bool>> final_blocks() {
+  std::vector<std::pair<Bytes, bool>> blocks;
+  const Bytes text = hex("A1B2C3D4E5F60718");
+  for (unsigned n = 1; n <= 8; ++n) {
+    Bytes good = text;
+    for (unsigned i = 8 - n; i < 8; ++i) good[i] = static_cast<unsigned char>(n);
+    blocks.push_back({good, true});
+    for (unsigned wrong = 8 - n; wrong < 7; ++wrong) {  // one padding byte off by one bit
+      Bytes bad = good;
+      bad[wrong] ^= 0x10;
+      blocks.push_back({bad, false});
+    }
+    for (const unsigned char other : hex("00FF")) {  // all the padding bytes wrong
+      Bytes bad = good;
+      for (unsigned i = 8 - n; i < 7; ++i) bad[i] = other;
+      if (n > 1) blocks.push_back({bad, false});
+    }
+  }
+  for (const unsigned char last : hex("00091080FF")) {  // no length 1 to 8
+    Bytes bad(8, last);
+    blocks.push_back({bad, false});
+    bad = text;
+    bad[7] = last;
+    blocks.push_back({bad, false});
+  }
+  return blocks;
+}
+
+TEST(ModesPadding, EveryBadPaddingIsAnErrorAndWritesNothing) {
+  CEncrypt object;
+  const cipherkit::Idea idea(object, hex("000102030405060708090A0B0C0D0E0F").data());
+  const Bytes first = hex("0011223344556677");
+  for (const char* name : {"ecb", "cbc"}) {
+    const NamedMode& raw = mode_named(name);
+    const NamedMode& padded = mode_named(std::string(name) + "-pkcs7");
+    const Bytes iv = iv_for(raw, kIv);
+    for (const auto& [block, valid] : final_blocks()) {
+      SCOPED_TRACE(std::string(name) + " final block " + to_hex(block));
+      Bytes plain = first;
+      plain.insert(plain.end(), block.begin(), block.end());
+      const Bytes encrypted = crypt_at_once(idea, raw, Direction::encrypt, iv, plain).bytes;
+      const std::size_t kept = valid ? 16u - block[7] : 0u;
+      const Bytes expected(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(kept));
+      const Status verdict = valid ? Status::ok : Status::bad_padding;
+
+      const Crypted at_once = crypt_at_once(idea, padded, Direction::decrypt, iv, encrypted);
+      EXPECT_EQ(at_once.status, verdict);
+      EXPECT_EQ(at_once.bytes, expected);
+      // At once, finish(in, ...) leaves nothing of the message in out when the padding is bad.
+      ModeCipher stream(idea, padded.mode, Direction::decrypt, padded.padding, iv.data(),
+                        iv.size());
+      Bytes out(16, 0xEE);
+      const cipherkit::Result r = stream.finish(encrypted.data(), 16, out.data(), out.size());
+      if (!valid) {
+        EXPECT_EQ(r.size, 0u);
+        EXPECT_EQ(to_hex(out), "0000000000000000EEEEEEEEEEEEEEEE");
+      }
+      // In pieces the first block comes out before the last is known; finish gives the verdict.
+      const Crypted pieces =
+          crypt_in_pieces(idea, padded, Direction::decrypt, iv, encrypted, {3, 8, 13});
+      EXPECT_EQ(pieces.status, verdict);
+      EXPECT_EQ(pieces.bytes, valid ? expected : first);
+    }
+  }
+}
+
+// Without padding, ECB and CBC need whole blocks; padded decryption needs at least one.
+TEST(ModesErrors, MessageEndingInsideABlock) {
+  CEncrypt object;
+  const cipherkit::Rc5 rc5(object, hex("915F4619BE41B2516355A50110A9CE91").data());
+  Rng rng(0xB10C);
+  struct Case {
+    const char* mode;
+    Direction direction;
+    std::size_t size;
+    Status verdict;
+  };
+  const Case cases[] = {
+      {"ecb", Direction::encrypt, 1, Status::not_whole_blocks},
+      {"ecb", Direction::decrypt, 7, Status::not_whole_blocks},
+      {"cbc", Direction::encrypt, 9, Status::not_whole_blocks},
+      {"cbc", Direction::decrypt, 23, Status::not_whole_blocks},
+      {"cbc", Direction::encrypt, 0, Status::ok},
+      {"ecb", Direction::decrypt, 0, Status::ok},
+      {"cbc-pkcs7", Direction::decrypt, 1, Status::not_whole_blocks},
+      {"ecb-pkcs7", Direction::decrypt, 15, Status::not_whole_blocks},
+      {"cbc-pkcs7", Direction::decrypt, 0, Status::bad_padding},  // no block for the padding
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) +
+                 (c.direction == Direction::encrypt ? " encrypt " : " decrypt ") +
+                 std::to_string(c.size) + " bytes");
+    const Bytes in = rng.bytes(c.size);
+    const Bytes iv = iv_for(mode_named(c.mode), kIv);
+    const Crypted at_once = crypt_at_once(rc5, mode_named(c.mode), c.direction, iv, in);
+    EXPECT_EQ(at_once.status, c.verdict);
+    EXPECT_TRUE(at_once.bytes.empty());
+    const Crypted pieces =
+        crypt_in_pieces(rc5, mode_named(c.mode), c.direction, iv, in, every(4, in.size()));
+    EXPECT_EQ(pieces.status, c.verdict);
+  }
+}
+
+// A wrong IV size, or padding for a stream mode, is the answer to every call, which writes nothing.
+TEST(ModesErrors, WrongIvSizeAndPaddingForStreamsRefuseEveryCall) {
+  CEncrypt object;
+  const cipherkit::Cast128 cast(object, hex("0123456712345678").data());
+  const Bytes iv = hex("0123456789ABCDEF0123456789ABCDEF");
+  struct Case {
+    Mode mode;
+    Padding padding;
+    std::size_t iv_size;
+    Status verdict;
+  };
+  const Case cases[] = {
+      {Mode::ecb, Padding::none, 8, Status::bad_iv_size},
+      {Mode::ecb, Padding::pkcs7, 1, Status::bad_iv_size},
+      {Mode::cbc, Padding::pkcs7, 0, Status::bad_iv_size},
+      {Mode::cbc, Padding::none, 7, Status::bad_iv_size},
+      {Mode::cfb64, Padding::none, 9, Status::bad_iv_size},
+      {Mode::ofb, Padding::none, 16, Status::bad_iv_size},
+      {Mode::ctr, Padding::none, 0, Status::bad_iv_size},
+      {Mode::cfb64, Padding::pkcs7, 8, Status::padding_not_supported},
+      {Mode::ofb, Padding::pkcs7, 8, Status::padding_not_supported},
+      {Mode::ctr, Padding::pkcs7, 8, Status::padding_not_supported},
+  };
+  for (const Case& c : cases) {
+    for (const Direction direction : kDirections) {
+      SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)) + " IV of " +
+                   std::to_string(c.iv_size));
+      ModeCipher stream(cast, c.mode, direction, c.padding, iv.data(), c.iv_size);
+      EXPECT_EQ(stream.status(), c.verdict);
+      EXPECT_EQ(stream.update_size(16), 0u);
+      EXPECT_EQ(stream.finish_size(), 0u);
+      const Bytes in(16, 0x41);
+      Bytes out(64, 0xEE);
+      for (int call = 0; call < 2; ++call) {
+        const cipherkit::Result r = stream.update(in.data(), in.size(), out.data(), out.size());
+        EXPECT_EQ(r.status, c.verdict);
+        EXPECT_EQ(r.size, 0u);
+      }
+      const cipherkit::Result r = stream.finish(out.data(), out.size());
+      EXPECT_EQ(r.status, c.verdict);
+      const cipherkit::Result all = stream.finish(in.data(), in.size(), out.data(), out.size());
+      EXPECT_EQ(all.status, c.verdict);
+      EXPECT_EQ(out, Bytes(64, 0xEE));
+    }
+  }
+  ModeCipher null_iv(cast, Mode::cbc, Direction::encrypt, Padding::none, nullptr, 8);
+  EXPECT_EQ(null_iv.status(), Status::bad_iv_size);
+  ModeCipher ecb(cast, Mode::ecb, Direction::encrypt, Padding::none, nullptr, 0);
+  EXPECT_EQ(ecb.status(), Status::ok);
+}
+
+// After finish, whether it succeeded or not, every call says so and writes nothing.
+TEST(ModesErrors, UseAfterFinish) {
+  CEncrypt object;
+  const cipherkit::TripleDes tdes(object, hex("0123456789ABCDEF").data(),
+                                  hex("23456789ABCDEF01").data(), hex("456789ABCDEF0123").data());
+  for (const auto& mode : cipherkit_client::named_modes()) {
+    for (const std::size_t size : {std::size_t{16}, std::size_t{5}}) {
+      SCOPED_TRACE(std::string(mode.name) + " after " + std::to_string(size) + " bytes");
+      ModeCipher stream(tdes, mode.mode, Direction::decrypt, mode.padding, kIv.data(),
+                        cipherkit::iv_size(mode.mode));
+      const Bytes in(size, 0x5A);
+      Bytes out(64, 0xEE);
+      const cipherkit::Result first = stream.finish(in.data(), in.size(), out.data(), out.size());
+      (void)first;  // ok, bad padding or not whole blocks: either way the message is over
+      EXPECT_EQ(stream.status(), Status::finished);
+      Bytes untouched = out;
+      const cipherkit::Result again = stream.update(in.data(), in.size(), out.data(), out.size());
+      EXPECT_EQ(again.status, Status::finished);
+      const cipherkit::Result end = stream.finish(out.data(), out.size());
+      EXPECT_EQ(end.status, Status::finished);
+      EXPECT_EQ(again.size + end.size, 0u);
+      EXPECT_EQ(out, untouched);
+    }
+  }
+}
+
+// Too little room: an error, nothing consumed, and the same call with room goes on as if it had
+// not happened.
+TEST(ModesErrors, OutputTooSmallConsumesNothing) {
+  CEncrypt object;
+  const cipherkit::Des des(object, hex("0123456789ABCDEF").data());
+  Rng rng(0x5E11);
+  for (const auto& mode : cipherkit_client::named_modes()) {
+    const Bytes plain = rng.bytes(cipherkit_client::whole_blocks_only(mode) ? 40 : 45);
+    const Bytes iv = iv_for(mode, kIv);
+    const Crypted encrypted = crypt_at_once(des, mode, Direction::encrypt, iv, plain);
+    for (const Direction direction : kDirections) {
+      SCOPED_TRACE(std::string(mode.name) +
+                   (direction == Direction::encrypt ? " encrypt" : " decrypt"));
+      const Bytes& in = direction == Direction::encrypt ? plain : encrypted.bytes;
+      const Bytes& expected = direction == Direction::encrypt ? encrypted.bytes : plain;
+      ModeCipher stream(des, mode.mode, direction, mode.padding, iv.data(), iv.size());
+      Bytes got;
+      std::size_t at = 0;
+      for (const std::size_t n : {3u, 13u, 16u}) {
+        if (at + n > in.size()) break;
+        const std::size_t need = stream.update_size(n);
+        Bytes out(need + 8, 0xEE);
+        if (need != 0) {
+          const cipherkit::Result small = stream.update(in.data() + at, n, out.data(), need - 1);
+          EXPECT_EQ(small.status, Status::output_too_small);
+          EXPECT_EQ(out, Bytes(need + 8, 0xEE));
+          EXPECT_EQ(stream.update_size(n), need);
+        }
+        const cipherkit::Result r = stream.update(in.data() + at, n, out.data(), out.size());
+        ASSERT_EQ(r.status, Status::ok);
+        got.insert(got.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(r.size));
+        at += n;
+      }
+      const std::size_t rest = in.size() - at;
+      const std::size_t need = stream.update_size(rest) + stream.finish_size();
+      Bytes out(need, 0xEE);
+      if (need != 0) {
+        const cipherkit::Result small = stream.finish(in.data() + at, rest, out.data(), need - 1);
+        EXPECT_EQ(small.status, Status::output_too_small);
+        EXPECT_EQ(stream.status(), Status::ok);
+      }
+      const cipherkit::Result r = stream.finish(in.data() + at, rest, out.data(), out.size());
+      EXPECT_EQ(r.status, Status::ok);
+      got.insert(got.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(r.size));
+      EXPECT_EQ(got, expected);
+    }
+  }
+}
+
+// The CTR counter block is the IV as one big-endian 64-bit number: the carry runs through all
+// eight bytes and wraps to zero. Its keystream is the ECB encryption of the counter blocks.
+TEST(ModesCounter, CarriesThroughAllSixtyFourBits) {
+  CEncrypt object;
+  const cipherkit::Cast128 cast(object, hex("0123456712345678").data());
+  const struct {
+    const char* iv;
+    const char* counters;
+  } cases[] = {
+      {"00000000000000FE", "00000000000000FE00000000000000FF0000000000000100"},
+      {"00000000FFFFFFFF", "00000000FFFFFFFF00000001000000000000000100000001"},
+      {"12FFFFFFFFFFFFFE", "12FFFFFFFFFFFFFE12FFFFFFFFFFFFFF1300000000000000"},
+      {"FFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFF00000000000000000000000000000001"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.iv);
+    const Bytes zeros(24, 0);
+    const Crypted keystream =
+        crypt_at_once(cast, mode_named("ctr"), Direction::encrypt, hex(c.iv), zeros);
+    const Crypted expected =
+        crypt_at_once(cast, mode_named("ecb"), Direction::encrypt, {}, hex(c.counters));
+    EXPECT_EQ(to_hex(keystream.bytes), to_hex(expected.bytes));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+// The MD5 (RFC 1321) digests of many files at once: lanes refilled as files end, a pool of
+// threads, results in the order of the names.
+// SPDX-License-Identifier: MIT
+#include "md5_many.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "md5/md5_lanes.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+namespace cipherkit_cli {
+namespace {
+
+#ifdef _WIN32
+constexpr int kOpenFlags = O_RDONLY | O_BINARY;
+#else
+// O_NONBLOCK keeps a name that has turned from a regular file into a pipe since it was looked at
+// from blocking the thread in open; on regular files it changes nothing (open(2)).
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+#endif
+
+// An open file descriptor, closed when it goes.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  ~Descriptor() { reset(); }
+  int get() const { return fd_; }
+  // Closing a file that was only read loses nothing, whatever close reports.
+  void reset() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// read(), repeated when a signal interrupts it.
+long read_some(int fd, unsigned char* buffer, std::size_t size) {
+  for (;;) {
+#ifdef _WIN32
+    const long got = _read(fd, buffer, static_cast<unsigned>(size));
+#else
+    const long got = static_cast<long>(read(fd, buffer, size));
+#endif
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+using Deliver = std::function<void(std::size_t, const Md5FileResult&)>;
+
+// What the threads share: the names, which one to take next, and the results until they are
+// delivered.
+class Run {
+ public:
+  Run(const std::vector<std::string>& names, const Deliver& deliver)
+      : names_(names), deliver_(deliver), slots_(names.size()) {}
+
+  const std::string& name(std::size_t index) const { return names_[index]; }
+
+  // The next name nobody has taken yet; false when there is none (or the run is stopping).
+  bool claim(std::size_t* index) {
+    if (stop_.load(std::memory_order_relaxed) ||
+        next_.load(std::memory_order_relaxed) >= names_.size()) {
+      return false;
+    }
+    *index = next_.fetch_add(1, std::memory_order_relaxed);
+    return *index < names_.size();
+  }
+
+  void publish(std::size_t index, const Md5FileResult& result) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    slots_[index].result = result;
+    slots_[index].ready = true;
+    if (index == delivered_) next_ready_.notify_one();
+  }
+
+  // On the calling thread: delivers every result that is ready and whose names before it have
+  // all been delivered. True when every name has been.
+  bool deliver_ready() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (delivered_ < slots_.size() && slots_[delivered_].ready) {
+      const std::size_t index = delivered_;
+      const Md5FileResult result = slots_[index].result;
+      lock.unlock();
+      deliver_(index, result);
+      lock.lock();
+      ++delivered_;
+    }
+    return delivered_ == slots_.size();
+  }
+
+  // Waits until the next result to deliver is ready.
+  void wait_for_next() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    next_ready_.wait(lock,
+                     [this] { return delivered_ == slots_.size() || slots_[delivered_].ready; });
+  }
+
+  void stop() { stop_.store(true, std::memory_order_relaxed); }
+  bool stopping() const { return stop_.load(std::memory_order_relaxed); }
+
+ private:
+  struct Slot {
+    Md5FileResult result;
+    bool ready = false;
+  };
+  const std::vector<std::string>& names_;
+  const Deliver& deliver_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable next_ready_;
+  std::vector<Slot> slots_;    // guarded by mutex_
+  std::size_t delivered_ = 0;  // guarded by mutex_
+};
+
+// One thread's files: a lane set, and for each lane a file and a buffer of chunk + 64 bytes.
+// A busy lane always has blocks ready in the set between calls of step: a file whose blocks
+// have all been compressed is read further, or finished, at once.
+class Worker {
+ public:
+  Worker(Run& run, unsigned lanes, std::size_t chunk)
+      : run_(run), lanes_(lanes), chunk_(chunk), memory_(lanes * (chunk + 64)), lane_(lanes) {
+    md5_lanes_init(&set_);
+    for (unsigned j = 0; j < lanes; ++j) lane_[j].buffer = memory_.data() + j * (chunk + 64);
+  }
+
+  // One round: free lanes take the next names, the lanes' ready blocks are compressed, and the
+  // lanes that have used theirs read on. False when there was nothing to do: no lane busy and
+  // no name left.
+  bool step() {
+    bool worked = false;
+    for (unsigned j = 0; j < lanes_; ++j) {
+      std::size_t index = 0;
+      while (!lane_[j].busy && run_.claim(&index)) {
+        worked = true;
+        take(j, index);
+      }
+    }
+    if (md5_lanes_compress(&set_, lanes_) == 0) return worked;
+    for (unsigned j = 0; j < lanes_; ++j) {
+      if (!lane_[j].busy || set_.blocks[j] != 0) continue;
+      // The part of the buffer that was not a whole block moves to the front.
+      Lane& lane = lane_[j];
+      const std::size_t used = lane.filled / 64 * 64;
+      std::memmove(lane.buffer, lane.buffer + used, lane.filled - used);
+      lane.filled -= used;
+      read_on(j);
+    }
+    return true;
+  }
+
+ private:
+  struct Lane {
+    Descriptor file;
+    std::size_t index = 0;  // of its name
+    unsigned char* buffer = nullptr;
+    std::size_t filled = 0;  // bytes in the buffer, from its start
+    bool busy = false;
+  };
+
+  void publish(unsigned j, Md5FileResult::Kind kind, int error) {
+    Md5FileResult result;
+    result.kind = kind;
+    result.error = error;
+    if (kind == Md5FileResult::Kind::kDigest) {
+      md5_lanes_finish(&set_, j, lane_[j].buffer, static_cast<std::uint32_t>(lane_[j].filled),
+                       result.digest);
+    }
+    lane_[j].file.reset();
+    lane_[j].busy = false;
+    run_.publish(lane_[j].index, result);
+  }
+
+  // Starts lane j on a name: anything but a regular file is left to the caller.
+  void take(unsigned j, std::size_t index) {
+    Lane& lane = lane_[j];
+    lane.index = index;
+    const std::string& name = run_.name(index);
+    struct stat info;
+    if (name == "-" || (stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode))) {
+      publish(j, Md5FileResult::Kind::kOther, 0);
+      return;
+    }
+    // When stat failed, open fails too, and its errno is the one md5sum reports.
+    Descriptor file(open(name.c_str(), kOpenFlags));
+    if (file.get() < 0) {
+      publish(j, Md5FileResult::Kind::kError, errno);
+      return;
+    }
+    if (fstat(file.get(), &info) != 0) {
+      publish(j, Md5FileResult::Kind::kError, errno);
+      return;
+    }
+    if (!S_ISREG(info.st_mode)) {  // it changed since stat
+      publish(j, Md5FileResult::Kind::kOther, 0);
+      return;
+    }
+    lane.file = std::move(file);
+    lane.filled = 0;
+    lane.busy = true;
+    md5_lanes_begin(&set_, j);
+    read_on(j);
+  }
+
+  // Reads lane j's next piece, until it holds a whole block; at the end of the file (a read of
+  // nothing) or on an error the file is finished.
+  void read_on(unsigned j) {
+    Lane& lane = lane_[j];
+    for (;;) {
+      const long got = read_some(lane.file.get(), lane.buffer + lane.filled, chunk_);
+      if (got < 0) {
+        publish(j, Md5FileResult::Kind::kError, errno);
+        return;
+      }
+      if (got == 0) {
+        publish(j, Md5FileResult::Kind::kDigest, 0);
+        return;
+      }
+      lane.filled += static_cast<std::size_t>(got);
+      if (lane.filled >= 64) {
+        set_.data[j] = lane.buffer;
+        set_.blocks[j] = lane.filled / 64;
+        return;
+      }
+    }
+  }
+
+  Run& run_;
+  const unsigned lanes_;
+  const std::size_t chunk_;
+  std::vector<unsigned char> memory_;
+  std::vector<Lane> lane_;
+  Md5Lanes set_;
+};
+
+}  // namespace
+
+unsigned md5_many_cpus() {
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  }
+#endif
+  const unsigned cpus = std::thread::hardware_concurrency();
+  return cpus != 0 ? cpus : 1;
+}
+
+void md5_many(const std::vector<std::string>& names, const Md5ManyOptions& options,
+              const Deliver& deliver) {
+  if (names.empty()) return;
+  std::size_t jobs = options.jobs != 0 ? options.jobs : md5_many_cpus();
+  jobs = std::min(jobs, names.size());
+  std::size_t lanes = options.lanes != 0 ? options.lanes : md5_lanes_width();
+  lanes = std::min<std::size_t>(lanes, kMd5LanesMax);
+  // Fewer lanes than that when there are few names, so that all threads get some.
+  lanes = std::min(lanes, (names.size() + jobs - 1) / jobs);
+  std::size_t chunk = options.chunk;
+  if (chunk == 0) {
+    // Whole pages, at most 16 of them (64 KiB), and at least one, with fewer lanes if need be.
+    const std::size_t pages = std::max<std::size_t>(kMd5ManyBuffers / jobs / 4096, 1);
+    lanes = std::min(lanes, pages);
+    chunk = std::min<std::size_t>(pages / lanes, 16) * 4096;
+  }
+
+  Run run(names, deliver);
+  // Every thread's memory is taken here, where a failure is an exception of the caller's.
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (std::size_t t = 0; t < jobs; ++t) {
+    workers.push_back(std::make_unique<Worker>(run, static_cast<unsigned>(lanes), chunk));
+  }
+  std::vector<std::thread> threads;
+  // Stops and joins the threads however this returns; the workers then close their files.
+  struct Joiner {
+    Run& run;
+    std::vector<std::thread>& threads;
+    ~Joiner() {
+      run.stop();
+      for (std::thread& t : threads) t.join();
+    }
+  } joiner{run, threads};
+  for (std::size_t t = 1; t < jobs; ++t) {
+    Worker* worker = workers[t].get();
+    try {
+      threads.emplace_back([worker, &run] {
+        while (!run.stopping() && worker->step()) {
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // the threads started so far and this one do the work
+    }
+  }
+  // The calling thread works too, and delivers whatever is ready between its rounds.
+  Worker& own = *workers[0];
+  while (!run.deliver_ready()) {
+    if (!own.step()) run.wait_for_next();
+  }
+}
+
+}  // namespace cipherkit_cli

@@ -1,0 +1,102 @@
+// cipherkit md5: reading the files it digests. Every file is opened once, read to its end and
+// closed; nothing is measured first, so pipes, devices, growing files and files of any size go
+// the same way.
+// SPDX-License-Identifier: MIT
+
+// Files of 2 GiB and more open on 32-bit POSIX hosts too: this asks the C library for the 64-bit
+// off_t (and the large-file open); it must come before any include.
+#if !defined(_WIN32) && !defined(_FILE_OFFSET_BITS)
+#define _FILE_OFFSET_BITS 64
+#endif
+
+#include "md5_read.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+
+#include "md5/md5.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace cipherkit_cli {
+
+namespace {
+
+// Each read asks for this much: large enough that the system calls cost little beside the
+// digest, small enough for the stack.
+constexpr unsigned kChunk = 1u << 16;
+
+#ifdef _WIN32
+int open_for_reading(const char* name) { return _open(name, _O_RDONLY | _O_BINARY); }
+int read_some(int fd, unsigned char* buffer, unsigned size) { return _read(fd, buffer, size); }
+int close_file(int fd) { return _close(fd); }
+#else
+int open_for_reading(const char* name) {
+  const int fd = open(name, O_RDONLY);
+#ifdef POSIX_FADV_SEQUENTIAL
+  if (fd >= 0) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // only advice: errors are fine
+#endif
+  return fd;
+}
+ssize_t read_some(int fd, unsigned char* buffer, unsigned size) { return read(fd, buffer, size); }
+int close_file(int fd) { return close(fd); }
+#endif
+
+// errno after a failed call, never 0, so that callers can tell it from success.
+int last_error() { return errno != 0 ? errno : EIO; }
+
+}  // namespace
+
+int md5_digest_descriptor(int fd, unsigned char digest[16]) {
+  unsigned char buffer[kChunk];
+  Md5Context context;
+  md5_begin(&context);
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const auto got = read_some(fd, buffer, kChunk);
+    if (got > 0) {
+      md5_absorb(&context, buffer, static_cast<std::uint32_t>(got));
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      error = last_error();
+      break;
+    }
+  }
+  md5_finish(&context, digest);
+  return error;
+}
+
+Md5Reading md5_read_file(const std::string& name) {
+  Md5Reading reading;
+  unsigned char digest[16];
+  if (name == "-") {
+    reading.error = md5_digest_descriptor(0, digest);
+  } else {
+    errno = 0;
+    const int fd = open_for_reading(name.c_str());
+    if (fd < 0) {
+      reading.error = last_error();
+      return reading;
+    }
+    reading.error = md5_digest_descriptor(fd, digest);
+    errno = 0;
+    if (close_file(fd) != 0 && reading.error == 0) reading.error = last_error();
+  }
+  if (reading.error == 0) {
+    unsigned char hex[33];
+    md5_to_hex(digest, hex);
+    reading.hex.assign(reinterpret_cast<const char*>(hex), 32);
+  }
+  return reading;
+}
+
+}  // namespace cipherkit_cli
