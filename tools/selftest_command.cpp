@@ -217,13 +217,15 @@ int selftest_command(const std::vector<std::string>& args) {
     if (option.id == kHelp) return print_text(selftest_help());
     if (option.id == kFull) full = true;
     if (option.id == kVectors) {
-      if (option.value.empty()) throw UsageError("selftest: --vectors needs a directory");
+      if (option.value.empty()) {
+        throw UsageError("selftest", option.name + " is empty", "expected a directory");
+      }
       dir = option.value;
     }
   }
   if (!parsed.operands.empty()) {
-    throw UsageError("selftest: unexpected argument '" + parsed.operands[0] +
-                     "'; selftest takes only options (see 'cipherkit selftest --help')");
+    throw UsageError("selftest", "unexpected argument '" + parsed.operands[0] + "'",
+                     "expected options only");
   }
 
   CEncrypt object;

@@ -135,8 +135,8 @@ int speed_command(const std::vector<std::string>& args) {
     char* end = nullptr;
     seconds = std::strtod(option.value.c_str(), &end);
     if (option.value.empty() || *end != '\0' || !(seconds >= 0.001 && seconds <= 60)) {
-      throw UsageError("speed: " + option.name +
-                       " must be a number of seconds from 0.001 to 60, got '" + option.value + "'");
+      throw UsageError("speed", "bad " + option.name + " value '" + option.value + "'",
+                       "expected a number of seconds from 0.001 to 60");
     }
   }
   // Ciphers by their names or aliases, and md5.
@@ -144,8 +144,8 @@ int speed_command(const std::vector<std::string>& args) {
   for (const std::string& name : parsed.operands) {
     const cipherkit_client::CipherDescription* cipher = cipherkit_client::find_cipher(name);
     if (cipher == nullptr && name != "md5") {
-      throw UsageError("speed: unknown algorithm '" + name + "'; expected " +
-                       cipherkit_client::cipher_names() + " or md5");
+      throw UsageError("speed", "unknown algorithm '" + name + "'",
+                       "expected " + cipherkit_client::cipher_names() + " or md5");
     }
     wanted.push_back(cipher != nullptr ? cipher->name : name);
   }

@@ -18,6 +18,7 @@ TEST(CliHelp, EveryCommandHasHelpAndTheToolHasAVersion) {
            {"--help"},
            {"help"},
            {"help", "speed"},
+           {"help", "--help"},
            {"md5", "--help"},
            {"encrypt", "--help"},
            {"decrypt", "-h"},
@@ -31,51 +32,52 @@ TEST(CliHelp, EveryCommandHasHelpAndTheToolHasAVersion) {
     EXPECT_EQ(r.err, "");
   }
   const std::string version = std::string("cipherkit ") + CIPHERKIT_VERSION + "\n";
-  EXPECT_EQ(run_tool({"--version"}).out, version);
+  for (const char* option : {"--version", "-V"}) EXPECT_EQ(run_tool({option}).out, version);
   EXPECT_EQ(run_tool({"md5", "--version"}).out, version);
 }
 
 const UsageCase kUsageErrors[] = {
-    {{},
-     "missing command; expected one of md5, encrypt, decrypt, selftest, speed, help (see "
-     "'cipherkit --help')"},
+    {{}, "missing command; expected one of md5, encrypt, decrypt, selftest, speed, help"},
     {{"sha1"},
-     "unknown command 'sha1'; expected one of md5, encrypt, decrypt, selftest, speed, help (see "
-     "'cipherkit --help')"},
-    {{"--frobnicate"},
-     "unknown option '--frobnicate'; expected a command (see 'cipherkit --help')"},
+     "unknown command 'sha1'; expected one of md5, encrypt, decrypt, selftest, speed, help"},
+    {{"--frobnicate"}, "unknown option '--frobnicate'; expected a command, --help or --version"},
+    {{"--version", "md5"}, "unexpected argument 'md5' after --version; expected --version alone"},
+    {{"-V", "-V"}, "unexpected argument '-V' after -V; expected -V alone"},
     {{"help", "nosuch"},
      "help: unknown command 'nosuch'; expected one of md5, encrypt, decrypt, selftest, speed, "
      "help"},
-    {{"md5", "--bogus"}, "md5: unknown option '--bogus' (see 'cipherkit md5 --help')"},
-    {{"md5", "-x"}, "md5: unknown option '-x' (see 'cipherkit md5 --help')"},
-    {{"md5", "--s", "f"},
-     "md5: option '--s' is ambiguous; it could be --status, --strict (see 'cipherkit md5 "
-     "--help')"},
-    {{"md5", "--check=list"}, "md5: option --check takes no value (see 'cipherkit md5 --help')"},
+    {{"help", "md5", "speed"},
+     "help: unexpected argument 'speed'; expected at most one command name"},
+    {{"md5", "--bogus"}, "md5: unknown option '--bogus'; expected an option of md5"},
+    {{"md5", "-x"}, "md5: unknown option '-x'; expected an option of md5"},
+    {{"md5", "--s", "f"}, "md5: option '--s' is ambiguous; expected one of --status, --strict"},
+    {{"md5", "--check=list"}, "md5: option --check takes no value; expected --check alone"},
     {{"md5", "--quiet", "f"},
-     "md5: the --quiet option is meaningful only when verifying checksums (with --check)"},
+     "md5: the --quiet option is meaningful only when verifying checksums; expected it with "
+     "--check"},
     {{"md5", "-w", "f"},
-     "md5: the -w option is meaningful only when verifying checksums (with --check)"},
-    {{"md5", "-c", "--tag", "f"}, "md5: the --tag option is meaningless when verifying checksums"},
+     "md5: the -w option is meaningful only when verifying checksums; expected it with --check"},
+    {{"md5", "-c", "--tag", "f"},
+     "md5: the --tag option is meaningless when verifying checksums; expected --check without it"},
     {{"md5", "-cb", "f"},
-     "md5: the --binary and --text options are meaningless when verifying checksums"},
-    {{"md5", "-c", "-z", "f"}, "md5: the --zero option is not supported when verifying checksums"},
+     "md5: the --binary and --text options are meaningless when verifying checksums; expected "
+     "--check without them"},
+    {{"md5", "-c", "-z", "f"},
+     "md5: the --zero option is not supported when verifying checksums; expected --check without "
+     "it"},
     {{"md5", "--tag", "-t", "f"},
-     "md5: --tag does not support --text mode; drop --text or use --binary"},
-    {{"selftest", "des"},
-     "selftest: unexpected argument 'des'; selftest takes only options (see 'cipherkit selftest "
-     "--help')"},
+     "md5: --tag does not support --text mode; expected no --text after --tag, or --binary"},
+    {{"selftest", "des"}, "selftest: unexpected argument 'des'; expected options only"},
     {{"selftest", "--vectors"},
-     "selftest: option --vectors needs a value (see 'cipherkit selftest --help')"},
+     "selftest: option --vectors needs a value; expected --vectors VALUE"},
+    {{"selftest", "--vectors="}, "selftest: --vectors is empty; expected a directory"},
     {{"speed", "aes"},
      "speed: unknown algorithm 'aes'; expected des, 3des, rc5, idea, cast or md5"},
     {{"speed", "--seconds", "0"},
-     "speed: --seconds must be a number of seconds from 0.001 to 60, got '0'"},
+     "speed: bad --seconds value '0'; expected a number of seconds from 0.001 to 60"},
     {{"speed", "--seconds=1s"},
-     "speed: --seconds must be a number of seconds from 0.001 to 60, got '1s'"},
-    {{"speed", "--seconds"},
-     "speed: option --seconds needs a value (see 'cipherkit speed --help')"},
+     "speed: bad --seconds value '1s'; expected a number of seconds from 0.001 to 60"},
+    {{"speed", "--seconds"}, "speed: option --seconds needs a value; expected --seconds VALUE"},
 };
 
 TEST(CliUsage, UsageErrorsExitTwoWithOneLine) {

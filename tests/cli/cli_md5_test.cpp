@@ -346,8 +346,8 @@ TEST_F(CliMd5, LastOfTextBinaryAndTagWins) {
     SCOPED_TRACE("arguments:" + printable(args));
     const Result r = run_tool(with_md5(args), in_dir(""));
     EXPECT_EQ(r.err,
-              "cipherkit: md5: --tag does not support --text mode; drop --text or use "
-              "--binary\n");
+              "cipherkit: md5: --tag does not support --text mode; expected no --text after "
+              "--tag, or --binary (see 'cipherkit md5 --help')\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(run_program(CIPHERKIT_MD5SUM, args, in_dir("")).status, 1);
