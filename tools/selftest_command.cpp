@@ -201,8 +201,9 @@ std::string selftest_help() {
          "\n"
          "Options:\n"
          "  --full          also run the long maintenance tests\n"
-         "  --vectors DIR   read the vectors from the known-answer files in DIR (the project's\n"
-         "                  tests/vectors) instead of the copy built into the tool\n"
+         "  --vectors DIR   read the vectors from the known-answer files in DIR instead of the\n"
+         "                  copy built into the tool; the files are installed in\n"
+         "                  " CIPHERKIT_INSTALLED_VECTORS "\n"
          "  --help          show this help and exit\n";
 }
 
