@@ -203,7 +203,8 @@ std::string selftest_help() {
          "  --full          also run the long maintenance tests\n"
          "  --vectors DIR   read the vectors from the known-answer files in DIR instead of the\n"
          "                  copy built into the tool; the files are installed in\n"
-         "                  " CIPHERKIT_INSTALLED_VECTORS "\n"
+         "                  " CIPHERKIT_INSTALLED_VECTORS
+         "\n"
          "  --help          show this help and exit\n";
 }
 
