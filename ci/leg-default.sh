@@ -4,7 +4,8 @@
 # -DCIPHERKIT_WERROR=ON.
 CI_LEG=default
 source "$(dirname "$0")/common.sh"
-ci_need g++ cmake make libgtest-dev
+# groff and man-db (lexgrog) for the manual page's check.
+ci_need g++ cmake make libgtest-dev groff-base man-db
 ci_need_peers
 
 ci_readme_tests build

@@ -3,7 +3,8 @@
 # tests/package against it with find_package and with pkg-config, for the shared and the static
 # library, then removes the install with the uninstall target; builds the Debian packages, checks
 # them with lintian (any error fails the leg), installs them with dpkg, builds the consumer
-# against the system copy and removes the packages again.
+# against the system copy, runs the installed tool's selftest on the installed known-answer files
+# and removes the packages again.
 CI_LEG=package
 source "$(dirname "$0")/common.sh"
 ci_need g++ cmake make pkg-config dpkg-dev file lintian
@@ -68,5 +69,11 @@ packages=$(for deb in "$work"/build-deb/*.deb; do dpkg-deb -f "$deb" Package; do
 trap 'dpkg -r $packages >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 dpkg -i "$work"/build-deb/*.deb >/dev/null
 consumer system /usr
+# The tools package carries the known-answer files where the tool's help says they are.
+vectors=/usr/share/cipherkit/vectors
+/usr/bin/cipherkit selftest --help | grep -qF "$vectors" ||
+  ci_fail "cipherkit selftest --help does not name $vectors"
+/usr/bin/cipherkit selftest --vectors "$vectors" >/dev/null ||
+  ci_fail "cipherkit selftest --vectors $vectors failed"
 dpkg -r $packages >/dev/null
 echo "package leg: ok"

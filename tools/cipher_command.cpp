@@ -41,20 +41,23 @@ std::string show_char(char c) {
   return buf;
 }
 
-// The bytes of a hex argument. what names it in messages ("des key", "block 2"); a non-hex
-// character or a wrong length is a usage error, e.g. "des key must be 16 hex digits (8 bytes),
-// got 15".
-cipherkit_client::Bytes hex_argument(const std::string& what, const std::string& text,
-                                     const KeySizes& sizes) {
+// The bytes of a hex argument. what names it in messages ("the des key", "block 2"); a non-hex
+// character or a wrong length is a usage error of the command, e.g. "encrypt: the des key has 15
+// hex digits; expected 16 hex digits (8 bytes)".
+cipherkit_client::Bytes hex_argument(const std::string& command, const std::string& what,
+                                     const std::string& text, const KeySizes& sizes) {
+  const std::string expected = "expected " + describe_hex_lengths(sizes);
   cipherkit_client::HexParse parsed = cipherkit_client::from_hex(text);
   if (parsed.error == cipherkit_client::HexParse::Error::not_hex) {
-    throw UsageError(what + " must be " + describe_hex_lengths(sizes) + ", but '" +
-                     show_char(text[parsed.position]) + "' at position " +
-                     std::to_string(parsed.position + 1) + " is not a hex digit");
+    throw UsageError(command,
+                     "'" + show_char(text[parsed.position]) + "' at position " +
+                         std::to_string(parsed.position + 1) + " of " + what +
+                         " is not a hex digit",
+                     expected);
   }
   if (text.size() % 2 != 0 || !sizes.contains(text.size() / 2)) {
-    throw UsageError(what + " must be " + describe_hex_lengths(sizes) + ", got " +
-                     std::to_string(text.size()));
+    throw UsageError(command, what + " has " + std::to_string(text.size()) + " hex digits",
+                     expected);
   }
   return std::move(parsed.bytes);
 }
@@ -95,29 +98,30 @@ int cipher_command(bool encrypt, const std::vector<std::string>& args) {
   const ParsedArgs parsed = parse_args(command, args, {{"help", 'h', false, kHelp}});
   if (!parsed.options.empty()) return print_text(cipher_help(encrypt));
   const std::vector<std::string>& operands = parsed.operands;
-  const std::string usage = " (usage: cipherkit " + command + " CIPHER KEY BLOCK...)";
   if (operands.empty()) {
-    throw UsageError(command + ": missing CIPHER; expected one of " +
-                     cipherkit_client::cipher_names() + usage);
+    throw UsageError(command, "missing CIPHER",
+                     "expected one of " + cipherkit_client::cipher_names());
   }
   const CipherDescription* cipher = cipherkit_client::find_cipher(operands[0]);
   if (cipher == nullptr) {
-    throw UsageError(command + ": unknown cipher '" + operands[0] + "'; expected one of " +
-                     cipherkit_client::cipher_names());
+    throw UsageError(command, "unknown cipher '" + operands[0] + "'",
+                     "expected one of " + cipherkit_client::cipher_names());
   }
   if (operands.size() < 2) {
-    throw UsageError(command + ": missing KEY, " + describe_hex_lengths(cipher->key_sizes) + usage);
+    throw UsageError(
+        command, "missing KEY",
+        "expected " + describe_hex_lengths(cipher->key_sizes) + " for " + cipher->name);
   }
   if (operands.size() < 3) {
-    throw UsageError(command + ": missing BLOCK, " + describe_hex_lengths(kBlockSize) + usage);
+    throw UsageError(command, "missing BLOCK", "expected " + describe_hex_lengths(kBlockSize));
   }
   // Check every argument before transforming anything, so bad input prints nothing on stdout.
-  const cipherkit_client::Bytes key =
-      hex_argument(std::string(cipher->name) + " key", operands[1], cipher->key_sizes);
+  const cipherkit_client::Bytes key = hex_argument(
+      command, "the " + std::string(cipher->name) + " key", operands[1], cipher->key_sizes);
   std::vector<cipherkit_client::Bytes> blocks;
   for (std::size_t i = 2; i < operands.size(); ++i) {
-    const std::string what = operands.size() > 3 ? "block " + std::to_string(i - 1) : "block";
-    blocks.push_back(hex_argument(what, operands[i], kBlockSize));
+    const std::string what = operands.size() > 3 ? "block " + std::to_string(i - 1) : "the block";
+    blocks.push_back(hex_argument(command, what, operands[i], kBlockSize));
   }
 
   CEncrypt object;

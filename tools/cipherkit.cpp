@@ -27,8 +27,8 @@ std::string main_help() {
          "  help [COMMAND]                 show this help, or a command's help\n"
          "\n"
          "Options:\n"
-         "  --help       show this help and exit\n"
-         "  --version    show the version and exit\n"
+         "  -h, --help       show this help and exit\n"
+         "  -V, --version    show the version and exit\n"
          "\n"
          "'cipherkit COMMAND --help' describes each command. Exit status: 0 on success, 1 when a\n"
          "check fails or a file cannot be read, 2 for a bad command line.\n";
@@ -59,19 +59,26 @@ const Command* find_command(const std::string& name) {
 const char kCommandList[] = "md5, encrypt, decrypt, selftest, speed, help";
 
 int run(const std::vector<std::string>& args) {
-  if (args.empty()) {
-    throw UsageError(std::string("missing command; expected one of ") + kCommandList +
-                     " (see 'cipherkit --help')");
-  }
+  const std::string commands = std::string("expected one of ") + kCommandList;
+  if (args.empty()) throw UsageError("", "missing command", commands);
   const std::string& command = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "--help" || command == "-h") return print_text(main_help());
-  if (command == "--version") return print_version();
+  if (command == "--version" || command == "-V") {
+    if (!rest.empty()) {
+      throw UsageError("", "unexpected argument '" + rest[0] + "' after " + command,
+                       "expected " + command + " alone");
+    }
+    return print_version();
+  }
   if (command == "help") {
-    if (rest.empty()) return print_text(main_help());
-    if (rest.size() > 1) throw UsageError("help: expected at most one command name");
+    if (rest.empty() || rest[0] == "--help" || rest[0] == "-h") return print_text(main_help());
+    if (rest.size() > 1) {
+      throw UsageError("help", "unexpected argument '" + rest[1] + "'",
+                       "expected at most one command name");
+    }
     if (const Command* known = find_command(rest[0])) return print_text(known->help());
-    throw UsageError("help: unknown command '" + rest[0] + "'; expected one of " + kCommandList);
+    throw UsageError("help", "unknown command '" + rest[0] + "'", commands);
   }
   if (command == "md5") return md5_command(rest);
   if (command == "encrypt") return cipher_command(true, rest);
@@ -79,11 +86,10 @@ int run(const std::vector<std::string>& args) {
   if (command == "selftest") return selftest_command(rest);
   if (command == "speed") return speed_command(rest);
   if (!command.empty() && command[0] == '-') {
-    throw UsageError("unknown option '" + command +
-                     "'; expected a command (see 'cipherkit --help')");
+    throw UsageError("", "unknown option '" + command + "'",
+                     "expected a command, --help or --version");
   }
-  throw UsageError("unknown command '" + command + "'; expected one of " + kCommandList +
-                   " (see 'cipherkit --help')");
+  throw UsageError("", "unknown command '" + command + "'", commands);
 }
 
 }  // namespace

@@ -14,6 +14,22 @@ void print_error(const std::string& message) {
   std::fflush(stderr);
 }
 
+namespace {
+
+std::string usage_message(const std::string& command, const std::string& problem,
+                          const std::string& expected) {
+  const std::string prefix = command.empty() ? "" : command + ": ";
+  const std::string help =
+      command.empty() ? "cipherkit --help" : "cipherkit " + command + " --help";
+  return prefix + problem + "; " + expected + " (see '" + help + "')";
+}
+
+}  // namespace
+
+UsageError::UsageError(const std::string& command, const std::string& problem,
+                       const std::string& expected)
+    : std::runtime_error(usage_message(command, problem, expected)) {}
+
 int print_text(const char* text) {
   std::fputs(text, stdout);
   return kExitOk;

@@ -21,10 +21,14 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-// A bad command line. main() prints "cipherkit: <what>" on one line and exits with kExitUsage.
+// A bad command line. main() prints it as one line of standard error and exits with kExitUsage:
+//   cipherkit: COMMAND: PROBLEM; EXPECTED (see 'cipherkit COMMAND --help')
+// PROBLEM says what was wrong, EXPECTED what would have been right. COMMAND is empty for the
+// tool's own command line, before a command is named: "cipherkit: PROBLEM; EXPECTED (see
+// 'cipherkit --help')".
 class UsageError : public std::runtime_error {
  public:
-  explicit UsageError(const std::string& what) : std::runtime_error(what) {}
+  UsageError(const std::string& command, const std::string& problem, const std::string& expected);
 };
 
 // Any other error that ends the command: printed the same way, exit status kExitFailure.

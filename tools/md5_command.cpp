@@ -100,8 +100,8 @@ unsigned parse_jobs(const ParsedOption& option) {
     jobs = jobs * 10 + static_cast<unsigned long>(c - '0');
   }
   if (!valid || jobs < 1 || jobs > kMaxJobs) {
-    throw UsageError("md5: " + option.name + " must be a whole number from 1 to " +
-                     std::to_string(kMaxJobs) + ", got '" + text + "'");
+    throw UsageError("md5", option.name + " got '" + text + "'",
+                     "a whole number from 1 to " + std::to_string(kMaxJobs));
   }
   return static_cast<unsigned>(jobs);
 }
@@ -149,22 +149,28 @@ Settings read_options(const std::vector<ParsedOption>& options) {
   }
   // In md5sum's order of precedence.
   if (settings.format.tag && !settings.format.binary) {
-    throw UsageError("md5: --tag does not support --text mode; drop --text or use --binary");
+    throw UsageError("md5", "--tag does not support --text mode",
+                     "expected no --text after --tag, or --binary");
   }
   if (settings.check) {
     if (settings.format.zero) {
-      throw UsageError("md5: the --zero option is not supported when verifying checksums");
+      throw UsageError("md5", "the --zero option is not supported when verifying checksums",
+                       "expected --check without it");
     }
     if (settings.format.tag) {
-      throw UsageError("md5: the --tag option is meaningless when verifying checksums");
+      throw UsageError("md5", "the --tag option is meaningless when verifying checksums",
+                       "expected --check without it");
     }
     if (settings.mode_given) {
-      throw UsageError(
-          "md5: the --binary and --text options are meaningless when verifying checksums");
+      throw UsageError("md5",
+                       "the --binary and --text options are meaningless when verifying checksums",
+                       "expected --check without them");
     }
   } else if (!settings.check_only_option.empty()) {
-    throw UsageError("md5: the " + settings.check_only_option +
-                     " option is meaningful only when verifying checksums (with --check)");
+    throw UsageError(
+        "md5",
+        "the " + settings.check_only_option + " option is meaningful only when verifying checksums",
+        "expected it with --check");
   }
   return settings;
 }

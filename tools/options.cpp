@@ -10,10 +10,6 @@ namespace cipherkit_cli {
 
 namespace {
 
-std::string help_hint(const std::string& command) {
-  return " (see 'cipherkit " + command + " --help')";
-}
-
 // The value of an option that takes one: the attached text when there is any (after '=', or
 // the rest of a bundle of short options), otherwise the next argument, which *i then passes.
 std::string take_value(const std::string& command, const std::string& option_name, bool attached,
@@ -21,7 +17,8 @@ std::string take_value(const std::string& command, const std::string& option_nam
                        std::size_t* i) {
   if (attached) return attached_text;
   if (*i + 1 < args.size()) return args[++*i];
-  throw UsageError(command + ": option " + option_name + " needs a value" + help_hint(command));
+  throw UsageError(command, "option " + option_name + " needs a value",
+                   "expected " + option_name + " VALUE");
 }
 
 }  // namespace
@@ -56,11 +53,12 @@ ParsedArgs parse_args(const std::string& command, const std::vector<std::string>
         }
       }
       if (matches == 0) {
-        throw UsageError(command + ": unknown option '--" + name + "'" + help_hint(command));
+        throw UsageError(command, "unknown option '--" + name + "'",
+                         "expected an option of " + command);
       }
       if (matches > 1) {
-        throw UsageError(command + ": option '--" + name + "' is ambiguous; it could be " +
-                         candidates + help_hint(command));
+        throw UsageError(command, "option '--" + name + "' is ambiguous",
+                         "expected one of " + candidates);
       }
       ParsedOption option{match->id, std::string("--") + match->long_name, ""};
       if (match->takes_value) {
@@ -68,8 +66,8 @@ ParsedArgs parse_args(const std::string& command, const std::vector<std::string>
         option.value = take_value(command, option.name, attached,
                                   attached ? arg.substr(eq + 1) : "", args, &i);
       } else if (eq != std::string::npos) {
-        throw UsageError(command + ": option " + option.name + " takes no value" +
-                         help_hint(command));
+        throw UsageError(command, "option " + option.name + " takes no value",
+                         "expected " + option.name + " alone");
       }
       parsed.options.push_back(option);
       if (match->acts_at_once) return parsed;
@@ -82,8 +80,8 @@ ParsedArgs parse_args(const std::string& command, const std::vector<std::string>
           if (known.short_name != 0 && known.short_name == arg[k]) match = &known;
         }
         if (match == nullptr) {
-          throw UsageError(command + ": unknown option '-" + std::string(1, arg[k]) + "'" +
-                           help_hint(command));
+          throw UsageError(command, "unknown option '-" + std::string(1, arg[k]) + "'",
+                           "expected an option of " + command);
         }
         ParsedOption option{match->id, std::string("-") + match->short_name, ""};
         if (match->takes_value) {

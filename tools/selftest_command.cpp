@@ -201,8 +201,10 @@ std::string selftest_help() {
          "\n"
          "Options:\n"
          "  --full          also run the long maintenance tests\n"
-         "  --vectors DIR   read the vectors from the known-answer files in DIR (the project's\n"
-         "                  tests/vectors) instead of the copy built into the tool\n"
+         "  --vectors DIR   read the vectors from the known-answer files in DIR instead of the\n"
+         "                  copy built into the tool; the files are installed in\n"
+         "                  " CIPHERKIT_INSTALLED_VECTORS
+         "\n"
          "  --help          show this help and exit\n";
 }
 
@@ -217,13 +219,15 @@ int selftest_command(const std::vector<std::string>& args) {
     if (option.id == kHelp) return print_text(selftest_help());
     if (option.id == kFull) full = true;
     if (option.id == kVectors) {
-      if (option.value.empty()) throw UsageError("selftest: --vectors needs a directory");
+      if (option.value.empty()) {
+        throw UsageError("selftest", option.name + " is empty", "expected a directory");
+      }
       dir = option.value;
     }
   }
   if (!parsed.operands.empty()) {
-    throw UsageError("selftest: unexpected argument '" + parsed.operands[0] +
-                     "'; selftest takes only options (see 'cipherkit selftest --help')");
+    throw UsageError("selftest", "unexpected argument '" + parsed.operands[0] + "'",
+                     "expected options only");
   }
 
   CEncrypt object;

@@ -34,8 +34,13 @@
 
 namespace cipherkit_cli {
 
+// --quick: the whole run takes this many seconds of measuring, shared among the operations, so
+// that with the calibration and the printing it ends within 2 s.
+constexpr double kQuickSeconds = 1.2;
+constexpr double kDefaultSeconds = 0.25;
+
 std::string speed_help() {
-  return "Usage: cipherkit speed [ALGORITHM...] [--seconds S]\n"
+  return "Usage: cipherkit speed [--quick | --seconds S] [ALGORITHM...]\n"
          "Measure the library's operations on this machine: block operations in MB/s (10^6 "
          "bytes\n"
          "per second) and cycles per byte, key schedules in keys per second and nanoseconds per "
@@ -51,6 +56,7 @@ std::string speed_help() {
          "standard error.\n"
          "\n"
          "Options:\n"
+         "  --quick       a first look: measure for about 1 s in all, done within 2 s\n"
          "  --seconds S   time to spend on each operation, 0.001 to 60 (default 0.25)\n"
          "  --help        show this help and exit\n";
 }
@@ -126,17 +132,25 @@ std::string with_unit(double value) {
 }  // namespace
 
 int speed_command(const std::vector<std::string>& args) {
-  enum { kHelp, kSeconds };
-  const ParsedArgs parsed =
-      parse_args("speed", args, {{"help", 'h', false, kHelp}, {"seconds", 's', true, kSeconds}});
-  double seconds = 0.25;
+  enum { kHelp, kSeconds, kQuick };
+  const ParsedArgs parsed = parse_args(
+      "speed", args,
+      {{"help", 'h', false, kHelp}, {"seconds", 's', true, kSeconds}, {"quick", 0, false, kQuick}});
+  double seconds = kDefaultSeconds;
+  std::string seconds_option, quick_option;
   for (const ParsedOption& option : parsed.options) {
     if (option.id == kHelp) return print_text(speed_help());
+    (option.id == kQuick ? quick_option : seconds_option) = option.name;
+    if (!quick_option.empty() && !seconds_option.empty()) {
+      throw UsageError("speed", quick_option + " and " + seconds_option + " together",
+                       "expected one of them");
+    }
+    if (option.id == kQuick) continue;
     char* end = nullptr;
     seconds = std::strtod(option.value.c_str(), &end);
     if (option.value.empty() || *end != '\0' || !(seconds >= 0.001 && seconds <= 60)) {
-      throw UsageError("speed: " + option.name +
-                       " must be a number of seconds from 0.001 to 60, got '" + option.value + "'");
+      throw UsageError("speed", "bad " + option.name + " value '" + option.value + "'",
+                       "expected a number of seconds from 0.001 to 60");
     }
   }
   // Ciphers by their names or aliases, and md5.
@@ -144,8 +158,8 @@ int speed_command(const std::vector<std::string>& args) {
   for (const std::string& name : parsed.operands) {
     const cipherkit_client::CipherDescription* cipher = cipherkit_client::find_cipher(name);
     if (cipher == nullptr && name != "md5") {
-      throw UsageError("speed: unknown algorithm '" + name + "'; expected " +
-                       cipherkit_client::cipher_names() + " or md5");
+      throw UsageError("speed", "unknown algorithm '" + name + "'",
+                       "expected " + cipherkit_client::cipher_names() + " or md5");
     }
     wanted.push_back(cipher != nullptr ? cipher->name : name);
   }
@@ -158,13 +172,19 @@ int speed_command(const std::vector<std::string>& args) {
     if (take && op.run != nullptr) selected.push_back(i);
   }
 
+  if (!quick_option.empty() && !selected.empty()) {
+    seconds = kQuickSeconds / static_cast<double>(selected.size());
+    if (seconds > kDefaultSeconds) seconds = kDefaultSeconds;
+  }
+
 #ifdef CIPHERKIT_HAVE_TSC
   const bool have_cycles = true;
 #else
   const bool have_cycles = false;
 #endif
   const bool progress_on_tty = cipherkit_isatty(cipherkit_fileno(stderr)) != 0;
-  std::printf("cipherkit %s speed, %.3g s per operation, %s\n", kVersion, seconds,
+  std::printf("cipherkit %s speed, %.3g s per operation%s, %s\n", kVersion, seconds,
+              quick_option.empty() ? "" : " (quick)",
               have_cycles ? "cycles from the time-stamp counter" : "no cycle counter");
   std::printf("%-40s %10s %10s %12s %10s\n", "operation", "MB/s", "cycles/B", "keys/s", "ns/key");
   std::fflush(stdout);

@@ -96,43 +96,42 @@ TEST(CliCipher, PublishedVectorsEncryptAndDecrypt) {
 // Bad input: exit status 2, nothing on standard output, one line on standard error that says
 // what was wrong and what was expected.
 const UsageCase kBadInputs[] = {
-    {{"encrypt"},
-     "encrypt: missing CIPHER; expected one of des, 3des, rc5, idea, cast (usage: cipherkit "
-     "encrypt CIPHER KEY BLOCK...)"},
+    {{"encrypt"}, "encrypt: missing CIPHER; expected one of des, 3des, rc5, idea, cast"},
     {{"decrypt", "aes", "00", "00"},
      "decrypt: unknown cipher 'aes'; expected one of des, 3des, rc5, idea, cast"},
     {{"encrypt", "DES", "0123456789ABCDEF", "0123456789ABCDEF"},
      "encrypt: unknown cipher 'DES'; expected one of des, 3des, rc5, idea, cast"},
-    {{"encrypt", "des"},
-     "encrypt: missing KEY, 16 hex digits (8 bytes) (usage: cipherkit encrypt CIPHER KEY "
-     "BLOCK...)"},
+    {{"encrypt", "des"}, "encrypt: missing KEY; expected 16 hex digits (8 bytes) for des"},
     {{"encrypt", "3des", "0123456789ABCDEF"},
-     "encrypt: missing BLOCK, 16 hex digits (8 bytes) (usage: cipherkit encrypt CIPHER KEY "
-     "BLOCK...)"},
+     "encrypt: missing BLOCK; expected 16 hex digits (8 bytes)"},
     {{"encrypt", "des", "7CA110454A1A6E5", "01A1D6D039776742"},
-     "des key must be 16 hex digits (8 bytes), got 15"},
+     "encrypt: the des key has 15 hex digits; expected 16 hex digits (8 bytes)"},
     {{"encrypt", "des", "7CA110454A1A6E5G", "01A1D6D039776742"},
-     "des key must be 16 hex digits (8 bytes), but 'G' at position 16 is not a hex digit"},
-    {{"encrypt", "des", "", "01A1D6D039776742"}, "des key must be 16 hex digits (8 bytes), got 0"},
+     "encrypt: 'G' at position 16 of the des key is not a hex digit; expected 16 hex digits (8 "
+     "bytes)"},
+    {{"encrypt", "des", "", "01A1D6D039776742"},
+     "encrypt: the des key has 0 hex digits; expected 16 hex digits (8 bytes)"},
     {{"encrypt", "3des", "0123456789ABCDEF0123456789ABCDEF01234567", "0000000000000000"},
-     "3des key must be 32 or 48 hex digits (16 or 24 bytes), got 40"},
+     "encrypt: the 3des key has 40 hex digits; expected 32 or 48 hex digits (16 or 24 bytes)"},
     {{"encrypt", "3des", "0123456789ABCDEF", "0000000000000000"},
-     "3des key must be 32 or 48 hex digits (16 or 24 bytes), got 16"},
+     "encrypt: the 3des key has 16 hex digits; expected 32 or 48 hex digits (16 or 24 bytes)"},
     {{"encrypt", "rc5", "0123456789ABCDEF", "0000000000000000"},
-     "rc5 key must be 32 hex digits (16 bytes), got 16"},
+     "encrypt: the rc5 key has 16 hex digits; expected 32 hex digits (16 bytes)"},
     {{"decrypt", "idea", "0001000200030004000500060007000", "0000000000000000"},
-     "idea key must be 32 hex digits (16 bytes), got 31"},
+     "decrypt: the idea key has 31 hex digits; expected 32 hex digits (16 bytes)"},
     {{"encrypt", "cast", "0123456712345678234567893456789A", "0123456789ABCDEF"},
-     "cast key must be 16 hex digits (8 bytes), got 32"},
+     "encrypt: the cast key has 32 hex digits; expected 16 hex digits (8 bytes)"},
     {{"encrypt", "des", "7CA110454A1A6E57", "01A1D6D0397767"},
-     "block must be 16 hex digits (8 bytes), got 14"},
+     "encrypt: the block has 14 hex digits; expected 16 hex digits (8 bytes)"},
     {{"encrypt", "des", "7CA110454A1A6E57", "01A1D6D039776742", "01A1D6D03977674 "},
-     "block 2 must be 16 hex digits (8 bytes), but ' ' at position 16 is not a hex digit"},
+     "encrypt: ' ' at position 16 of block 2 is not a hex digit; expected 16 hex digits (8 "
+     "bytes)"},
     {{"encrypt", "des", "7CA110454A1A6E57", "0x01A1D6D0397767"},
-     "block must be 16 hex digits (8 bytes), but 'x' at position 2 is not a hex digit"},
+     "encrypt: 'x' at position 2 of the block is not a hex digit; expected 16 hex digits (8 "
+     "bytes)"},
     {{"encrypt", "--bogus", "des"},
-     "encrypt: unknown option '--bogus' (see 'cipherkit encrypt --help')"},
-    {{"decrypt", "-q"}, "decrypt: unknown option '-q' (see 'cipherkit decrypt --help')"},
+     "encrypt: unknown option '--bogus'; expected an option of encrypt"},
+    {{"decrypt", "-q"}, "decrypt: unknown option '-q'; expected an option of decrypt"},
 };
 
 TEST(CliCipher, BadInputIsRejectedWithOneLine) {

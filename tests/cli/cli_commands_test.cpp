@@ -18,6 +18,7 @@ TEST(CliHelp, EveryCommandHasHelpAndTheToolHasAVersion) {
            {"--help"},
            {"help"},
            {"help", "speed"},
+           {"help", "--help"},
            {"md5", "--help"},
            {"encrypt", "--help"},
            {"decrypt", "-h"},
@@ -31,51 +32,53 @@ TEST(CliHelp, EveryCommandHasHelpAndTheToolHasAVersion) {
     EXPECT_EQ(r.err, "");
   }
   const std::string version = std::string("cipherkit ") + CIPHERKIT_VERSION + "\n";
-  EXPECT_EQ(run_tool({"--version"}).out, version);
+  for (const char* option : {"--version", "-V"}) EXPECT_EQ(run_tool({option}).out, version);
   EXPECT_EQ(run_tool({"md5", "--version"}).out, version);
 }
 
 const UsageCase kUsageErrors[] = {
-    {{},
-     "missing command; expected one of md5, encrypt, decrypt, selftest, speed, help (see "
-     "'cipherkit --help')"},
+    {{}, "missing command; expected one of md5, encrypt, decrypt, selftest, speed, help"},
     {{"sha1"},
-     "unknown command 'sha1'; expected one of md5, encrypt, decrypt, selftest, speed, help (see "
-     "'cipherkit --help')"},
-    {{"--frobnicate"},
-     "unknown option '--frobnicate'; expected a command (see 'cipherkit --help')"},
+     "unknown command 'sha1'; expected one of md5, encrypt, decrypt, selftest, speed, help"},
+    {{"--frobnicate"}, "unknown option '--frobnicate'; expected a command, --help or --version"},
+    {{"--version", "md5"}, "unexpected argument 'md5' after --version; expected --version alone"},
+    {{"-V", "-V"}, "unexpected argument '-V' after -V; expected -V alone"},
     {{"help", "nosuch"},
      "help: unknown command 'nosuch'; expected one of md5, encrypt, decrypt, selftest, speed, "
      "help"},
-    {{"md5", "--bogus"}, "md5: unknown option '--bogus' (see 'cipherkit md5 --help')"},
-    {{"md5", "-x"}, "md5: unknown option '-x' (see 'cipherkit md5 --help')"},
-    {{"md5", "--s", "f"},
-     "md5: option '--s' is ambiguous; it could be --status, --strict (see 'cipherkit md5 "
-     "--help')"},
-    {{"md5", "--check=list"}, "md5: option --check takes no value (see 'cipherkit md5 --help')"},
+    {{"help", "md5", "speed"},
+     "help: unexpected argument 'speed'; expected at most one command name"},
+    {{"md5", "--bogus"}, "md5: unknown option '--bogus'; expected an option of md5"},
+    {{"md5", "-x"}, "md5: unknown option '-x'; expected an option of md5"},
+    {{"md5", "--s", "f"}, "md5: option '--s' is ambiguous; expected one of --status, --strict"},
+    {{"md5", "--check=list"}, "md5: option --check takes no value; expected --check alone"},
     {{"md5", "--quiet", "f"},
-     "md5: the --quiet option is meaningful only when verifying checksums (with --check)"},
+     "md5: the --quiet option is meaningful only when verifying checksums; expected it with "
+     "--check"},
     {{"md5", "-w", "f"},
-     "md5: the -w option is meaningful only when verifying checksums (with --check)"},
-    {{"md5", "-c", "--tag", "f"}, "md5: the --tag option is meaningless when verifying checksums"},
+     "md5: the -w option is meaningful only when verifying checksums; expected it with --check"},
+    {{"md5", "-c", "--tag", "f"},
+     "md5: the --tag option is meaningless when verifying checksums; expected --check without it"},
     {{"md5", "-cb", "f"},
-     "md5: the --binary and --text options are meaningless when verifying checksums"},
-    {{"md5", "-c", "-z", "f"}, "md5: the --zero option is not supported when verifying checksums"},
+     "md5: the --binary and --text options are meaningless when verifying checksums; expected "
+     "--check without them"},
+    {{"md5", "-c", "-z", "f"},
+     "md5: the --zero option is not supported when verifying checksums; expected --check without "
+     "it"},
     {{"md5", "--tag", "-t", "f"},
-     "md5: --tag does not support --text mode; drop --text or use --binary"},
-    {{"selftest", "des"},
-     "selftest: unexpected argument 'des'; selftest takes only options (see 'cipherkit selftest "
-     "--help')"},
+     "md5: --tag does not support --text mode; expected no --text after --tag, or --binary"},
+    {{"selftest", "des"}, "selftest: unexpected argument 'des'; expected options only"},
     {{"selftest", "--vectors"},
-     "selftest: option --vectors needs a value (see 'cipherkit selftest --help')"},
+     "selftest: option --vectors needs a value; expected --vectors VALUE"},
+    {{"selftest", "--vectors="}, "selftest: --vectors is empty; expected a directory"},
     {{"speed", "aes"},
      "speed: unknown algorithm 'aes'; expected des, 3des, rc5, idea, cast or md5"},
     {{"speed", "--seconds", "0"},
-     "speed: --seconds must be a number of seconds from 0.001 to 60, got '0'"},
+     "speed: bad --seconds value '0'; expected a number of seconds from 0.001 to 60"},
     {{"speed", "--seconds=1s"},
-     "speed: --seconds must be a number of seconds from 0.001 to 60, got '1s'"},
-    {{"speed", "--seconds"},
-     "speed: option --seconds needs a value (see 'cipherkit speed --help')"},
+     "speed: bad --seconds value '1s'; expected a number of seconds from 0.001 to 60"},
+    {{"speed", "--seconds"}, "speed: option --seconds needs a value; expected --seconds VALUE"},
+    {{"speed", "--quick", "-s", "1"}, "speed: --quick and -s together; expected one of them"},
 };
 
 TEST(CliUsage, UsageErrorsExitTwoWithOneLine) {
@@ -166,53 +169,69 @@ TEST(CliSelftest, MissingOrMalformedVectorFilesAreErrors) {
             "0101010101010101 80000000000000 95F8A5E5DD31D900'\n");
 }
 
-TEST(CliSpeed, ShortRunPrintsOneWellFormedRowPerOperation) {
-  const Result r = run_tool({"speed", "--seconds", "0.002"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  const std::vector<std::string> out = lines(r.out);
-  ASSERT_GE(out.size(), 3u) << r.out;
-  EXPECT_EQ(out[0].compare(0, 10, "cipherkit "), 0) << out[0];
-  EXPECT_TRUE(std::regex_match(out[1], std::regex("operation +MB/s +cycles/B +keys/s +ns/key")))
-      << out[1];
-  const std::size_t count = cipherkit_client::operation_count();
-  if (count == 0) {
-    EXPECT_EQ(out[2], "(no operations to measure)");
-    return;
-  }
-  ASSERT_EQ(out.size(), 2 + count) << r.out;
-  const std::regex number("[0-9]+(\\.[0-9]+)?");
-  const std::regex cycles("[0-9]+\\.[0-9]+|-");
-  const std::regex keys("[0-9]+(\\.[0-9]+)?[kMG]?");
-  for (std::size_t i = 0; i < count; ++i) {
-    const cipherkit_client::Operation& op = cipherkit_client::operation(i);
-    const std::string& row = out[2 + i];
-    SCOPED_TRACE(row);
-    // The name, then MB/s, cycles/B, keys/s and ns/key; "-" where a column does not apply.
-    std::vector<std::string> fields = table_rows(row)[0];
-    ASSERT_GE(fields.size(), 5u);
-    std::string name;
-    for (std::size_t f = 0; f + 4 < fields.size(); ++f) name += (f == 0 ? "" : " ") + fields[f];
-    EXPECT_EQ(name, op.name);
-    const std::string& mbps = fields[fields.size() - 4];
-    const std::string& cpb = fields[fields.size() - 3];
-    const std::string& kps = fields[fields.size() - 2];
-    const std::string& ns = fields[fields.size() - 1];
-    if (op.kind == cipherkit_client::Kind::kKeySchedule) {
-      EXPECT_EQ(mbps, "-");
-      EXPECT_EQ(cpb, "-");
-      EXPECT_TRUE(std::regex_match(kps, keys));
-      EXPECT_TRUE(std::regex_match(ns, number));
-    } else {
-      EXPECT_TRUE(std::regex_match(mbps, number));
-      EXPECT_TRUE(std::regex_match(cpb, cycles));
-      EXPECT_EQ(kps, "-");
-      EXPECT_EQ(ns, "-");
+// The table of a whole run, with a short time per operation and with --quick, which shares a
+// budget of under 2 s among the operations and says so in the heading.
+TEST(CliSpeed, ShortRunsPrintOneWellFormedRowPerOperation) {
+  for (const std::vector<std::string>& options :
+       std::vector<std::vector<std::string>>{{"--seconds", "0.002"}, {"--quick"}}) {
+    SCOPED_TRACE(options[0]);
+    std::vector<std::string> args = {"speed"};
+    args.insert(args.end(), options.begin(), options.end());
+    const Result r = run_tool(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> out = lines(r.out);
+    ASSERT_GE(out.size(), 3u) << r.out;
+    std::smatch heading;
+    ASSERT_TRUE(std::regex_match(out[0], heading,
+                                 std::regex("cipherkit [^ ]+ speed, ([0-9.e-]+) s per "
+                                            "operation( \\(quick\\))?, [a-z -]+")))
+        << out[0];
+    EXPECT_EQ(heading[2].matched, options[0] == "--quick") << out[0];
+    EXPECT_TRUE(std::regex_match(out[1], std::regex("operation +MB/s +cycles/B +keys/s +ns/key")))
+        << out[1];
+    const std::size_t count = cipherkit_client::operation_count();
+    if (count == 0) {
+      EXPECT_EQ(out[2], "(no operations to measure)");
+      continue;
     }
+    ASSERT_EQ(out.size(), 2 + count) << r.out;
+    if (options[0] == "--quick") {
+      EXPECT_LE(std::stod(heading[1]) * static_cast<double>(count), 2.0) << out[0];
+    }
+    const std::regex number("[0-9]+(\\.[0-9]+)?");
+    const std::regex cycles("[0-9]+\\.[0-9]+|-");
+    const std::regex keys("[0-9]+(\\.[0-9]+)?[kMG]?");
+    for (std::size_t i = 0; i < count; ++i) {
+      const cipherkit_client::Operation& op = cipherkit_client::operation(i);
+      const std::string& row = out[2 + i];
+      SCOPED_TRACE(row);
+      // The name, then MB/s, cycles/B, keys/s and ns/key; "-" where a column does not apply.
+      std::vector<std::string> fields = table_rows(row)[0];
+      ASSERT_GE(fields.size(), 5u);
+      std::string name;
+      for (std::size_t f = 0; f + 4 < fields.size(); ++f) name += (f == 0 ? "" : " ") + fields[f];
+      EXPECT_EQ(name, op.name);
+      const std::string& mbps = fields[fields.size() - 4];
+      const std::string& cpb = fields[fields.size() - 3];
+      const std::string& kps = fields[fields.size() - 2];
+      const std::string& ns = fields[fields.size() - 1];
+      if (op.kind == cipherkit_client::Kind::kKeySchedule) {
+        EXPECT_EQ(mbps, "-");
+        EXPECT_EQ(cpb, "-");
+        EXPECT_TRUE(std::regex_match(kps, keys));
+        EXPECT_TRUE(std::regex_match(ns, number));
+      } else {
+        EXPECT_TRUE(std::regex_match(mbps, number));
+        EXPECT_TRUE(std::regex_match(cpb, cycles));
+        EXPECT_EQ(kps, "-");
+        EXPECT_EQ(ns, "-");
+      }
+    }
+    // Progress on standard error: one "[n/count] name ..." line per operation (not a terminal).
+    EXPECT_EQ(lines(r.err).size(), count);
+    EXPECT_EQ(lines(r.err)[0],
+              "[1/" + std::to_string(count) + "] " + cipherkit_client::operation(0).name + " ...");
   }
-  // Progress on standard error: one "[n/count] name ..." line per operation (not a terminal).
-  EXPECT_EQ(lines(r.err).size(), count);
-  EXPECT_EQ(lines(r.err)[0],
-            "[1/" + std::to_string(count) + "] " + cipherkit_client::operation(0).name + " ...");
 }
 
 TEST(CliSpeed, AlgorithmArgumentsSelectRows) {

@@ -347,8 +347,8 @@ TEST_F(CliMd5, LastOfTextBinaryAndTagWins) {
     SCOPED_TRACE("arguments:" + printable(args));
     const Result r = run_tool(with_md5(args), in_dir(""));
     EXPECT_EQ(r.err,
-              "cipherkit: md5: --tag does not support --text mode; drop --text or use "
-              "--binary\n");
+              "cipherkit: md5: --tag does not support --text mode; expected no --text after "
+              "--tag, or --binary (see 'cipherkit md5 --help')\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(run_program(CIPHERKIT_MD5SUM, args, in_dir("")).status, 1);
@@ -654,8 +654,8 @@ TEST(CliMd5Jobs, BadJobCountIsAUsageError) {
     const std::string option = args[0] == "-c" ? args[1] : args[0];
     const std::string shown = option.compare(0, 2, "-j") == 0 ? "-j" : "--jobs";
     const std::string value = option == "-jx" ? "x" : option == "--jobs=" ? "" : args.back();
-    EXPECT_EQ(r.err, "cipherkit: md5: " + shown + " must be a whole number from 1 to 1024, got '" +
-                         value + "'\n");
+    EXPECT_EQ(r.err, "cipherkit: md5: " + shown + " got '" + value +
+                         "'; a whole number from 1 to 1024 (see 'cipherkit md5 --help')\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 2);
   }

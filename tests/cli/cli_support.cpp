@@ -168,7 +168,12 @@ void expect_usage_error(const UsageCase& usage) {
   const Result r = run_tool(usage.args);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, std::string("cipherkit: ") + usage.message + "\n");
+  const std::string message = usage.message;
+  const std::string command = usage.args.empty() ? "" : usage.args[0];
+  const bool named =
+      !command.empty() && message.compare(0, command.size() + 2, command + ": ") == 0;
+  const std::string help = named ? "cipherkit " + command + " --help" : "cipherkit --help";
+  EXPECT_EQ(r.err, "cipherkit: " + message + " (see '" + help + "')\n");
 }
 
 }  // namespace cipherkit_cli_test

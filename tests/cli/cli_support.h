@@ -47,13 +47,16 @@ class TempDir {
   std::string path_;
 };
 
-// A bad command line and the whole message it must give, after "cipherkit: ".
+// A bad command line and the message it must give, "COMMAND: PROBLEM; EXPECTED" (no COMMAND for
+// the tool's own command line).
 struct UsageCase {
   std::vector<std::string> args;
   const char* message;
 };
-// Runs the case and expects exit status 2, nothing on standard output and the message as the one
-// line on standard error; a failure is traced with the arguments.
+// Runs the case and expects exit status 2, nothing on standard output and one line on standard
+// error, "cipherkit: MESSAGE (see 'cipherkit COMMAND --help')" when the message names the command
+// args[0], otherwise "cipherkit: MESSAGE (see 'cipherkit --help')"; a failure is traced with the
+// arguments.
 void expect_usage_error(const UsageCase& usage);
 
 // The lines of text, split after each '\n' (the last line may lack one).
