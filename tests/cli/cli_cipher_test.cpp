@@ -101,8 +101,8 @@ const UsageCase kBadInputs[] = {
      "encrypt CIPHER KEY BLOCK...)"},
     {{"decrypt", "aes", "00", "00"},
      "decrypt: unknown cipher 'aes'; expected one of des, 3des, rc5, idea, cast"},
-    {{"encrypt", "DES", "0123456789ABCDEF", "0123456789ABCDEF"},
-     "encrypt: unknown cipher 'DES'; expected one of des, 3des, rc5, idea, cast"},
+    {{"encrypt", "DESX", "0123456789ABCDEF", "0123456789ABCDEF"},
+     "encrypt: unknown cipher 'DESX'; expected one of des, 3des, rc5, idea, cast"},
     {{"encrypt", "des"},
      "encrypt: missing KEY, 16 hex digits (8 bytes) (usage: cipherkit encrypt CIPHER KEY "
      "BLOCK...)"},

@@ -37,15 +37,17 @@ TEST(CliHelp, EveryCommandHasHelpAndTheToolHasAVersion) {
 
 const UsageCase kUsageErrors[] = {
     {{},
-     "missing command; expected one of md5, encrypt, decrypt, selftest, speed, help (see "
+     "missing command; expected one of md5, encrypt, decrypt, list, selftest, speed, help (see "
      "'cipherkit --help')"},
     {{"sha1"},
-     "unknown command 'sha1'; expected one of md5, encrypt, decrypt, selftest, speed, help (see "
+     "unknown command 'sha1'; expected one of md5, encrypt, decrypt, list, selftest, speed, help "
+     "(see "
      "'cipherkit --help')"},
     {{"--frobnicate"},
      "unknown option '--frobnicate'; expected a command (see 'cipherkit --help')"},
     {{"help", "nosuch"},
-     "help: unknown command 'nosuch'; expected one of md5, encrypt, decrypt, selftest, speed, "
+     "help: unknown command 'nosuch'; expected one of md5, encrypt, decrypt, list, selftest, "
+     "speed, "
      "help"},
     {{"md5", "--bogus"}, "md5: unknown option '--bogus' (see 'cipherkit md5 --help')"},
     {{"md5", "-x"}, "md5: unknown option '-x' (see 'cipherkit md5 --help')"},
