@@ -262,6 +262,39 @@ TEST(CliModesStreaming, LongInputIsStreamedInFixedMemory) {
   EXPECT_TRUE(all_a);
 }
 
+// 3 GiB (past 2^31 and 2^32 bytes) through encryption and decryption in one pipeline, each
+// process under a 128 MiB address-space limit: the bytes that come out are the bytes that went
+// in (their MD5 digests agree). Label "slow".
+TEST(CliModesSlow, ThreeGibibytesRoundTripInFixedMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizers reserve large address ranges";
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+  GTEST_SKIP() << "sanitizers reserve large address ranges";
+#endif
+#endif
+  if (tool_is_emulated()) GTEST_SKIP() << "too slow under an emulator";
+  if (std::string(CIPHERKIT_MD5SUM).empty()) GTEST_SKIP() << "md5sum not found";
+  const std::string tool = CIPHERKIT_TOOL, md5sum = CIPHERKIT_MD5SUM;
+  const std::string keys = " rc5-cbc --key 915F4619BE41B2516355A50110A9CE91 --iv 21A5DBEE154B8F6D";
+  const std::string pipeline =
+      "'" + tool + "' encrypt" + keys + " | '" + tool + "' decrypt" + keys + " | '" + md5sum + "'";
+  RunOptions options;
+  options.input = std::string(1 << 20, '\0');
+  for (std::size_t i = 0; i < options.input.size(); ++i) {
+    options.input[i] = static_cast<char>(i * 131 % 251);
+  }
+  options.input_repeat = 3072;
+  const Result expected = run_program(md5sum, {}, options);
+  ASSERT_EQ(expected.status, 0);
+  options.address_limit = 128ul << 20;
+  const Result actual = run_program("/bin/sh", {"-c", pipeline}, options);
+  EXPECT_EQ(actual.status, 0) << actual.err;
+  EXPECT_EQ(actual.out, expected.out);
+}
+
 // Every wrong input: its message, status 1 (the data or a file) or 2 (the command line), nothing
 // on standard output, no new file in the output's folder, and an existing --out as it was.
 TEST(CliModesErrors, WrongInputsLeaveNoPartialOutput) {
