@@ -108,7 +108,7 @@ string(CONCAT CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
 string(CONCAT CPACK_COMPONENT_TOOLS_DESCRIPTION
   "command-line tool for the cipherkit ciphers and MD5 digests\n" ${cipherkit_about}
   "This package holds the cipherkit tool: MD5 digests printed and checked as\n"
-  "md5sum does, single blocks encrypted and decrypted, the published known\n"
+  "md5sum does, data and single blocks encrypted and decrypted, the published known\n"
   "answers run against the library, and its speed measured.")
 # The development package needs the runtime of exactly this version; the tool carries the
 # algorithms itself.
