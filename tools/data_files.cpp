@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -153,8 +154,32 @@ DataOutput::DataOutput(const std::string& command, const std::string& name)
 #endif
     return;
   }
+#ifndef _WIN32
+  // Only a regular file can be replaced: a device, a pipe or a socket (/dev/null, /dev/stdout)
+  // is written as it is, like standard output. A symbolic link is followed, so that the file it
+  // names is replaced and the link stays.
+  struct stat existing;
+  if (stat(name_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    fd_ = open(name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) {
+      throw Failure(command_ + ": cannot write " + quote_name(name_) + ": " + reason(errno) +
+                    "; expected a writable file");
+    }
+    direct_ = true;
+    return;
+  }
+  struct stat link;
+  if (lstat(name_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    char* target = realpath(name_.c_str(), nullptr);
+    if (target != nullptr) {
+      replaced_ = target;
+      std::free(target);
+    }
+  }
+#endif
+  if (replaced_.empty()) replaced_ = name_;
   watch_signals();
-  fd_ = create_temporary(folder_of(name_), temporary_);
+  fd_ = create_temporary(folder_of(replaced_), temporary_);
   if (fd_ < 0 || temporary_.size() >= sizeof g_temporary) {
     const int error = fd_ < 0 ? errno : ENAMETOOLONG;
     discard();
@@ -162,13 +187,13 @@ DataOutput::DataOutput(const std::string& command, const std::string& name)
                   "; expected a folder where a new file can be made");
   }
   std::memcpy(g_temporary, temporary_.c_str(), temporary_.size() + 1);
-  set_final_mode(fd_, name_);
+  set_final_mode(fd_, replaced_);
 }
 
 DataOutput::~DataOutput() { discard(); }
 
 void DataOutput::discard() noexcept {
-  if (!name_.empty() && fd_ >= 0) {
+  if (!name_.empty() && fd_ >= 0) {  // a device written directly is closed too
     close(fd_);
     fd_ = -1;
   }
@@ -201,6 +226,15 @@ void DataOutput::write(const unsigned char* bytes, std::size_t size) {
 
 void DataOutput::commit() {
   if (name_.empty()) return;
+  if (direct_) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) {
+      throw Failure(command_ + ": cannot write " + quote_name(name_) + ": " + reason(errno) +
+                    "; expected room for the whole output");
+    }
+    return;
+  }
   const auto fail = [this](int error) {
     discard();
     throw Failure(command_ + ": cannot write " + quote_name(name_) + ": " + reason(error) +
@@ -215,9 +249,11 @@ void DataOutput::commit() {
   fd_ = -1;
   if (close(fd) != 0) fail(errno);
 #ifdef _WIN32
-  if (!MoveFileExA(temporary_.c_str(), name_.c_str(), MOVEFILE_REPLACE_EXISTING)) fail(EACCES);
+  if (!MoveFileExA(temporary_.c_str(), replaced_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    fail(EACCES);
+  }
 #else
-  if (std::rename(temporary_.c_str(), name_.c_str()) != 0) fail(errno);
+  if (std::rename(temporary_.c_str(), replaced_.c_str()) != 0) fail(errno);
 #endif
   temporary_.clear();
   g_temporary[0] = '\0';

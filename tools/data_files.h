@@ -30,8 +30,10 @@ class DataInput {
 // Where the output goes. With a file name, the bytes go to a new file of an unguessable name in
 // the same folder, which commit() renames over the named file once everything has gone well; if
 // commit() is never reached (an error, an exception), the new file is removed and whatever the
-// name held before is left as it was. Without a name (or "-"), the bytes go to standard output,
-// which cannot be taken back.
+// name held before is left as it was. A symbolic link is followed (the file it names is
+// replaced). A name that is not a regular file (a device such as /dev/null, a pipe) cannot be
+// replaced and is written directly. Without a name (or "-"), the bytes go to standard output;
+// neither can be taken back.
 class DataOutput {
  public:
   // Throws Failure when the new file cannot be made.
@@ -49,9 +51,11 @@ class DataOutput {
   void discard() noexcept;
 
   std::string command_;
-  std::string name_;       // the file to replace; empty for standard output
+  std::string name_;       // as given; empty for standard output
+  std::string replaced_;   // the regular file the new one is renamed over
   std::string temporary_;  // the new file while it is being written
   int fd_;
+  bool direct_ = false;  // name_ is not a regular file and is written as it is
 };
 
 }  // namespace cipherkit_cli

@@ -5,6 +5,8 @@
 // that is either absent or untouched.
 #include <cipherkit_modes.h>
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -391,6 +393,31 @@ TEST(CliModesErrors, WrongInputsLeaveNoPartialOutput) {
   EXPECT_EQ(r.err,
             "cipherkit: encrypt: cannot write /nonexistent/dir/out: No such file or directory; "
             "expected a folder where a new file can be made\n");
+}
+
+// --out through a symbolic link replaces the file it names and keeps the link; a name that is
+// not a regular file (here the pipe to this test, as /proc/self/fd/1) is written as it is,
+// never renamed over.
+TEST(CliModesOutput, LinksAreFollowedAndDevicesWrittenAsTheyAre) {
+  TempDir dir;
+  const std::string real = dir.write("real", "old"), link = dir.path() + "/link";
+  ASSERT_EQ(symlink("real", link.c_str()), 0);
+  const std::vector<std::string> args = {"encrypt", "des-ctr",          "--key", "0123456789ABCDEF",
+                                         "--iv",    "0000000000000000", "--hex", "--out"};
+  RunOptions options;
+  options.input = "0011";
+  std::vector<std::string> to_link = args;
+  to_link.push_back(link);
+  ASSERT_EQ(run_tool(to_link, options).status, 0);
+  EXPECT_EQ(read_file(real), "D5C5\n");
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  std::vector<std::string> to_pipe = args;
+  to_pipe.push_back("/proc/self/fd/1");
+  const Result r = run_tool(to_pipe, options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "D5C5\n");
 }
 
 // The key never appears in a message, whatever is wrong with it.
