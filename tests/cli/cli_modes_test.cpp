@@ -225,16 +225,7 @@ TEST(CliModes, KeySizesRoundsAndAliases) {
 // 256 MiB through a pipe into a process whose address space is limited to 128 MiB, into a file,
 // and back from that file under the same limit.
 TEST(CliModesStreaming, LongInputIsStreamedInFixedMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "sanitizers reserve large address ranges";
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-  GTEST_SKIP() << "sanitizers reserve large address ranges";
-#endif
-#endif
-  if (tool_is_emulated()) GTEST_SKIP() << "the limit would apply to the emulator";
+  if (const char* why = address_limit_skip_reason()) GTEST_SKIP() << why;
   TempDir dir;
   const std::string encrypted = dir.path() + "/enc", decrypted = dir.path() + "/dec";
   const std::vector<std::string> key = {"--key", "0123456789ABCDEF", "--iv", "1234567890ABCDEF"};
@@ -268,16 +259,7 @@ TEST(CliModesStreaming, LongInputIsStreamedInFixedMemory) {
 // process under a 128 MiB address-space limit: the bytes that come out are the bytes that went
 // in (their MD5 digests agree). Label "slow".
 TEST(CliModesSlow, ThreeGibibytesRoundTripInFixedMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "sanitizers reserve large address ranges";
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-  GTEST_SKIP() << "sanitizers reserve large address ranges";
-#endif
-#endif
-  if (tool_is_emulated()) GTEST_SKIP() << "too slow under an emulator";
+  if (const char* why = address_limit_skip_reason()) GTEST_SKIP() << why;
   if (std::string(CIPHERKIT_MD5SUM).empty()) GTEST_SKIP() << "md5sum not found";
   const std::string tool = CIPHERKIT_TOOL, md5sum = CIPHERKIT_MD5SUM;
   const std::string keys = " rc5-cbc --key 915F4619BE41B2516355A50110A9CE91 --iv 21A5DBEE154B8F6D";
