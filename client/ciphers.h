@@ -300,12 +300,23 @@ inline constexpr CipherDescription kCiphers[] = {
     },
 };
 
-// The description with this name or alias, or nullptr.
+// Names compare without regard to ASCII letter case ("DES", "Cast5").
+inline bool same_name(std::string_view typed, std::string_view name) {
+  if (typed.size() != name.size()) return false;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    const char c =
+        typed[i] >= 'A' && typed[i] <= 'Z' ? static_cast<char>(typed[i] - 'A' + 'a') : typed[i];
+    if (c != name[i]) return false;
+  }
+  return true;
+}
+
+// The description with this name or alias, in any letter case, or nullptr.
 inline const CipherDescription* find_cipher(std::string_view name) {
   for (const CipherDescription& cipher : kCiphers) {
-    if (name == cipher.name) return &cipher;
+    if (same_name(name, cipher.name)) return &cipher;
     for (const char* alias : cipher.aliases) {
-      if (alias != nullptr && name == alias) return &cipher;
+      if (alias != nullptr && same_name(name, alias)) return &cipher;
     }
   }
   return nullptr;

@@ -108,8 +108,9 @@ string(CONCAT CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
 string(CONCAT CPACK_COMPONENT_TOOLS_DESCRIPTION
   "command-line tool for the cipherkit ciphers and MD5 digests\n" ${cipherkit_about}
   "This package holds the cipherkit tool: MD5 digests printed and checked as\n"
-  "md5sum does, single blocks encrypted and decrypted, the published known\n"
-  "answers run against the library, and its speed measured.")
+  "md5sum does, data in modes of operation and single blocks encrypted and\n"
+  "decrypted, the published known answers run against the library, and its speed\n"
+  "measured.")
 # The development package needs the runtime of exactly this version; the tool carries the
 # algorithms itself.
 set(cipherkit_runtime_dep "libcipherkit${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION})")

@@ -1,12 +1,14 @@
-// cipherkit encrypt|decrypt CIPHER KEY BLOCK...: single blocks through IEncrypt, typed as the
-// standards print them; each cipher's description (client/ciphers.h) maps them onto the library's
-// block words. Every argument is checked here, before anything is transformed.
+// cipherkit encrypt|decrypt: the stream form (CIPHER[-MODE] --key HEX ..., cipher_stream.cpp) when
+// any of its options is given, else the block form CIPHER KEY BLOCK...: single blocks through
+// IEncrypt, typed as the standards print them; each cipher's description (client/ciphers.h) maps
+// them onto the library's block words. Every argument is checked before anything is transformed.
 // SPDX-License-Identifier: MIT
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cipher_stream.h"
 #include "cipherkit.h"
 #include "cli.h"
 #include "client/bytes.h"
@@ -68,35 +70,60 @@ constexpr KeySizes kBlockSize = {{cipherkit::kBlockSize}};
 
 std::string cipher_help(bool encrypt) {
   const std::string verb = encrypt ? "encrypt" : "decrypt";
+  const std::string data = encrypt ? "plaintext" : "ciphertext";
   // NIST SP 800-17, the first row of the substitution table test (Table 4).
   const std::string plain = "01A1D6D039776742", cipher = "690F5B0D9A26939B";
-  std::string help = "Usage: cipherkit " + verb +
-                     " CIPHER KEY BLOCK...\n"
-                     "Transform each 8-byte BLOCK with CIPHER under KEY and print one line of "
-                     "upper-case hex\n"
-                     "per block. KEY and BLOCK are hex digits (either case) in the byte order the "
-                     "cipher's\n"
-                     "standard prints them; the tool maps them onto the library's block words.\n"
-                     "\n"
-                     "Ciphers and key sizes:\n";
+  std::string help =
+      "Usage: cipherkit " + verb + " CIPHER[-MODE] (--key HEX | --key-file FILE) [--iv HEX]\n" +
+      "           [--in FILE] [--out FILE] [--hex] [--no-padding] [--rounds N]\n" +
+      "   or: cipherkit " + verb + " CIPHER KEY BLOCK...\n" + "The first form " + verb +
+      "s data of any length in a mode of operation (default cbc),\n"
+      "from FILE or standard input to FILE or standard output, in fixed memory. ecb and cbc\n"
+      "pad with PKCS#7 unless --no-padding is given. 'cipherkit list' shows every cipher,\n"
+      "mode, key size and default. --out FILE is replaced only when everything went well;\n"
+      "standard output cannot be taken back: after an error, part of it may be written.\n"
+      "A --key on the command line can be seen by other users of the machine (ps);\n"
+      "--key-file reads the key, in hex, from a file instead.\n"
+      "\n"
+      "The second form transforms each 8-byte BLOCK with CIPHER under KEY and prints one\n"
+      "line of upper-case hex per block. KEY and BLOCK are hex digits (either case) in the\n"
+      "byte order the cipher's standard prints them; the tool maps them onto the library's\n"
+      "block words.\n"
+      "\n"
+      "Ciphers and key sizes of the second form:\n";
   for (const CipherDescription& each : cipherkit_client::kCiphers) {
     help += help_entry(each.name, each.summary);
   }
-  help += "\nExample (NIST SP 800-17, DES substitution table test):\n  $ cipherkit " + verb +
-          " des 7CA110454A1A6E57 " + (encrypt ? plain : cipher) + "\n  " +
+  help += "\nExamples:\n  $ cipherkit " + verb +
+          " des-cbc --key-file des.key --iv 1234567890ABCDEF --in " + data + " --out " +
+          (encrypt ? "ciphertext" : "plaintext") +
+          "\n"
+          "  (NIST SP 800-17, DES substitution table test:)\n"
+          "  $ cipherkit " +
+          verb + " des 7CA110454A1A6E57 " + (encrypt ? plain : cipher) + "\n  " +
           (encrypt ? cipher : plain) +
           "\n"
           "\n"
           "Options:\n"
-          "  --help   show this help and exit\n";
+          "  -k, --key HEX        the key in hex (see 'cipherkit list' for the sizes)\n"
+          "      --key-file FILE  read the key, in hex, from FILE\n"
+          "      --iv HEX         the 8-byte IV, 16 hex digits (every mode but ecb)\n"
+          "  -i, --in FILE        read FILE instead of standard input\n"
+          "  -o, --out FILE       write FILE, replaced on success only, not standard output\n"
+          "      --hex            read and write hex text instead of raw bytes\n"
+          "      --no-padding     ecb, cbc: no PKCS#7 padding; the data is whole blocks\n"
+          "      --rounds N       rc5: 8, 12 or 16 rounds (as rc5-32/N)\n"
+          "  -h, --help           show this help and exit\n";
   return help;
 }
 
 int cipher_command(bool encrypt, const std::vector<std::string>& args) {
   const std::string command = encrypt ? "encrypt" : "decrypt";
-  enum { kHelp };
-  const ParsedArgs parsed = parse_args(command, args, {{"help", 'h', false, kHelp}});
-  if (!parsed.options.empty()) return print_text(cipher_help(encrypt));
+  const ParsedArgs parsed = parse_args(command, args, cipher_options());
+  for (const ParsedOption& option : parsed.options) {
+    if (option.id == kCipherHelp) return print_text(cipher_help(encrypt));
+  }
+  if (!parsed.options.empty()) return stream_command(encrypt, parsed);
   const std::vector<std::string>& operands = parsed.operands;
   if (operands.empty()) {
     throw UsageError(command, "missing CIPHER",

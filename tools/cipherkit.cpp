@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cipher_stream.h"
 #include "cli.h"
 #include "client/ciphers.h"
 
@@ -18,10 +19,15 @@ std::string main_help() {
          "\n"
          "Commands:\n"
          "  md5 [FILE...]                  print or check MD5 (RFC 1321) digests, like md5sum\n"
-         "  encrypt CIPHER KEY BLOCK...    encrypt 8-byte blocks with " +
+         "  encrypt CIPHER[-MODE] --key HEX ...\n"
+         "                                 encrypt data with " +
          cipherkit_client::cipher_names(" or ") +
          "\n"
-         "  decrypt CIPHER KEY BLOCK...    decrypt 8-byte blocks\n"
+         "  decrypt CIPHER[-MODE] --key HEX ...\n"
+         "                                 decrypt data\n"
+         "  encrypt|decrypt CIPHER KEY BLOCK...\n"
+         "                                 encrypt or decrypt 8-byte blocks given in hex\n"
+         "  list                           list the ciphers, modes, key sizes and defaults\n"
          "  selftest                       run the published known-answer tests\n"
          "  speed [ALGORITHM...]           measure each operation's speed on this machine\n"
          "  help [COMMAND]                 show this help, or a command's help\n"
@@ -45,6 +51,7 @@ const Command kCommands[] = {
     {"md5", [] { return std::string(kMd5Help); }},
     {"encrypt", [] { return cipher_help(true); }},
     {"decrypt", [] { return cipher_help(false); }},
+    {"list", list_help},
     {"selftest", selftest_help},
     {"speed", speed_help},
 };
@@ -56,7 +63,7 @@ const Command* find_command(const std::string& name) {
   return nullptr;
 }
 
-const char kCommandList[] = "md5, encrypt, decrypt, selftest, speed, help";
+const char kCommandList[] = "md5, encrypt, decrypt, list, selftest, speed, help";
 
 int run(const std::vector<std::string>& args) {
   const std::string commands = std::string("expected one of ") + kCommandList;
@@ -83,6 +90,7 @@ int run(const std::vector<std::string>& args) {
   if (command == "md5") return md5_command(rest);
   if (command == "encrypt") return cipher_command(true, rest);
   if (command == "decrypt") return cipher_command(false, rest);
+  if (command == "list") return list_command(rest);
   if (command == "selftest") return selftest_command(rest);
   if (command == "speed") return speed_command(rest);
   if (!command.empty() && command[0] == '-') {

@@ -37,14 +37,15 @@ TEST(CliHelp, EveryCommandHasHelpAndTheToolHasAVersion) {
 }
 
 const UsageCase kUsageErrors[] = {
-    {{}, "missing command; expected one of md5, encrypt, decrypt, selftest, speed, help"},
+    {{}, "missing command; expected one of md5, encrypt, decrypt, list, selftest, speed, help"},
     {{"sha1"},
-     "unknown command 'sha1'; expected one of md5, encrypt, decrypt, selftest, speed, help"},
+     "unknown command 'sha1'; expected one of md5, encrypt, decrypt, list, selftest, speed, help"},
     {{"--frobnicate"}, "unknown option '--frobnicate'; expected a command, --help or --version"},
     {{"--version", "md5"}, "unexpected argument 'md5' after --version; expected --version alone"},
     {{"-V", "-V"}, "unexpected argument '-V' after -V; expected -V alone"},
     {{"help", "nosuch"},
-     "help: unknown command 'nosuch'; expected one of md5, encrypt, decrypt, selftest, speed, "
+     "help: unknown command 'nosuch'; expected one of md5, encrypt, decrypt, list, selftest, "
+     "speed, "
      "help"},
     {{"help", "md5", "speed"},
      "help: unexpected argument 'speed'; expected at most one command name"},

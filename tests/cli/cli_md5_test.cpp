@@ -665,16 +665,7 @@ TEST(CliMd5Jobs, BadJobCountIsAUsageError) {
 }
 
 TEST(CliMd5Streaming, StandardInputIsStreamedInFixedMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "sanitizers reserve large address ranges";
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-  GTEST_SKIP() << "sanitizers reserve large address ranges";
-#endif
-#endif
-  if (tool_is_emulated()) GTEST_SKIP() << "the limit would apply to the emulator";
+  if (const char* why = address_limit_skip_reason()) GTEST_SKIP() << why;
   // 256 MiB through a pipe into a process whose whole address space is limited to 128 MiB:
   // holding the input would fail. The digest of 256 MiB of 'a' comes from md5sum's own output.
   if (std::string(CIPHERKIT_MD5SUM).empty()) GTEST_SKIP() << "md5sum not found";

@@ -128,6 +128,19 @@ Result run_tool(const std::vector<std::string>& args, const RunOptions& options)
                      options);
 }
 
+const char* address_limit_skip_reason() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return "sanitizers reserve large address ranges";
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+  return "sanitizers reserve large address ranges";
+#endif
+#endif
+  return tool_is_emulated() ? "the limit would apply to the emulator" : nullptr;
+}
+
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern =

@@ -31,6 +31,9 @@ Result run_program(const std::string& program, const std::vector<std::string>& a
 Result run_tool(const std::vector<std::string>& args, const RunOptions& options = {});
 // True when the tool runs under an emulator (limits on the child then apply to the emulator).
 bool tool_is_emulated();
+// Why an address-space limit on the tool proves nothing here (a sanitizer build reserves large
+// address ranges; under an emulator the limit applies to the emulator), or nullptr when it does.
+const char* address_limit_skip_reason();
 
 // A fresh empty directory, removed with its contents at destruction.
 class TempDir {

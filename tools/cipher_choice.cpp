@@ -1,0 +1,184 @@
+// Cipher names, modes and keys of `cipherkit encrypt|decrypt`; see cipher_choice.h.
+// SPDX-License-Identifier: MIT
+#include "cipher_choice.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "cli.h"
+#include "client/internal.h"
+
+namespace cipherkit_cli {
+
+using cipherkit::Mode;
+using cipherkit_client::CipherDescription;
+
+const ModeName kModeNames[5] = {
+    {"ecb", nullptr, Mode::ecb, "electronic codebook (SP 800-38A); PKCS#7 padding by default"},
+    {"cbc", nullptr, Mode::cbc, "cipher block chaining; PKCS#7 padding by default"},
+    {"cfb", "cfb64", Mode::cfb64, "cipher feedback, 64-bit feedback (FIPS 81); any length"},
+    {"ofb", "ofb64", Mode::ofb, "output feedback, 64-bit feedback (FIPS 81); any length"},
+    {"ctr", nullptr, Mode::ctr, "counter, the IV a big-endian 64-bit first counter; any length"},
+};
+
+const char* mode_name(Mode mode) {
+  for (const ModeName& m : kModeNames) {
+    if (m.mode == mode) return m.name;
+  }
+  return "?";
+}
+
+namespace {
+
+const ModeName* find_mode(const std::string& text) {
+  for (const ModeName& m : kModeNames) {
+    if (cipherkit_client::same_name(text, m.name) ||
+        (m.alias != nullptr && cipherkit_client::same_name(text, m.alias))) {
+      return &m;
+    }
+  }
+  return nullptr;
+}
+
+// A decimal number of one to three digits, or -1.
+int small_number(std::string_view text) {
+  if (text.empty() || text.size() > 3) return -1;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// A cipher name alone: a description's name or alias, or for a cipher with a round parameter
+// the RC5 paper's NAME-W/R and NAME-W/R/B, with the word size W = 32 the library has.
+bool parse_cipher(const std::string& text, CipherChoice& choice) {
+  choice.rounds = 0;
+  choice.key_bytes = std::string::npos;
+  choice.cipher = cipherkit_client::find_cipher(text);
+  if (choice.cipher != nullptr) return true;
+  for (const CipherDescription& cipher : cipherkit_client::kCiphers) {
+    if (!cipher.has_rounds()) continue;
+    const std::string prefix = std::string(cipher.name) + "-32/";
+    if (text.size() <= prefix.size() ||
+        !cipherkit_client::same_name(text.substr(0, prefix.size()), prefix)) {
+      continue;
+    }
+    const std::string_view rest = std::string_view(text).substr(prefix.size());
+    const std::size_t slash = rest.find('/');
+    const int rounds = small_number(rest.substr(0, slash));
+    const int bytes = slash == std::string_view::npos ? 0 : small_number(rest.substr(slash + 1));
+    if (rounds < 0 || bytes < 0) return false;
+    choice.cipher = &cipher;
+    choice.rounds = rounds;
+    if (slash != std::string_view::npos) choice.key_bytes = static_cast<std::size_t>(bytes);
+    return true;
+  }
+  return false;
+}
+
+std::string names_and_modes() {
+  std::string modes;
+  for (const ModeName& m : kModeNames) modes += std::string(modes.empty() ? "" : ", ") + m.name;
+  return cipherkit_client::cipher_names() + ", each alone or with -MODE (" + modes +
+         "); 'cipherkit list' shows them all";
+}
+
+std::string bytes_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+
+bool takes_size(const CipherDescription& cipher, std::size_t size) {
+  return cipher.key_sizes.contains(size) ||
+         (cipher.prepared != nullptr && size >= cipher.prepared->min_size &&
+          size <= cipher.prepared->max_size);
+}
+
+}  // namespace
+
+CipherChoice parse_choice(const std::string& command, const std::string& text) {
+  CipherChoice choice{};
+  choice.mode = kDefaultMode;
+  if (parse_cipher(text, choice)) return choice;
+  const std::size_t dash = text.rfind('-');
+  if (dash != std::string::npos) {
+    const ModeName* mode = find_mode(text.substr(dash + 1));
+    if (mode != nullptr && parse_cipher(text.substr(0, dash), choice)) {
+      choice.mode = mode->mode;
+      return choice;
+    }
+  }
+  throw UsageError(command, "unknown cipher '" + text + "'", "expected " + names_and_modes());
+}
+
+std::string key_sizes_text(const CipherDescription& cipher) {
+  if (cipher.prepared != nullptr) {
+    return std::to_string(cipher.prepared->min_size) + " to " +
+           bytes_text(cipher.prepared->max_size);
+  }
+  std::string text;
+  const std::size_t count = cipher.key_sizes.count();
+  for (std::size_t i = 0; i < count; ++i) {
+    text += i == 0 ? "" : (i + 1 == count ? " or " : ", ");
+    text += std::to_string(cipher.key_sizes.size[i]);
+  }
+  return text + (count == 1 && cipher.key_sizes.size[0] == 1 ? " byte" : " bytes");
+}
+
+std::string rounds_text(const CipherDescription& cipher) {
+  if (cipher.prepared == nullptr || cipher.prepared->rounds[0] == 0) return "";
+  std::string text;
+  const int* rounds = cipher.prepared->rounds;
+  std::size_t count = 0;
+  while (count < 3 && rounds[count] != 0) ++count;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += i == 0 ? "" : (i + 1 == count ? " or " : ", ");
+    text += std::to_string(rounds[i]);
+  }
+  return text;
+}
+
+cipherkit_client::KeyedCipher make_keyed(const std::string& command, const CipherChoice& choice,
+                                         IEncrypt& library, const cipherkit_client::Bytes& key,
+                                         int rounds) {
+  const CipherDescription& cipher = *choice.cipher;
+  const std::string name = cipher.name;
+  if (!takes_size(cipher, key.size())) {
+    throw UsageError(command, "the key is " + bytes_text(key.size()),
+                     name + " takes " + key_sizes_text(cipher) + " (twice as many hex digits)");
+  }
+  if (choice.key_bytes != std::string::npos && choice.key_bytes != key.size()) {
+    throw UsageError(command, "the key is " + bytes_text(key.size()),
+                     "the cipher's name "
+                     "says " +
+                         bytes_text(choice.key_bytes));
+  }
+  if (rounds != 0 && choice.rounds != 0 && rounds != choice.rounds) {
+    throw UsageError(command,
+                     "--rounds " + std::to_string(rounds) + " and the name's " +
+                         std::to_string(choice.rounds) + " rounds differ",
+                     "expected one round count");
+  }
+  if (rounds == 0) rounds = choice.rounds;
+  if (rounds != 0 && !cipher.has_rounds()) {
+    throw UsageError(command, name + " has no round count to choose",
+                     "expected no "
+                     "--rounds");
+  }
+  const int default_rounds = cipher.rounds;
+  if (rounds == 0) rounds = default_rounds;
+  if (cipher.key_sizes.contains(key.size()) && rounds == default_rounds) {
+    return cipher.make(library, key.data(), key.size());
+  }
+  if (!cipher.prepared->allows(key.size(), cipher.has_rounds() ? rounds : 0)) {
+    throw UsageError(command, name + " does not run " + std::to_string(rounds) + " rounds",
+                     "expected " + rounds_text(cipher));
+  }
+  cipherkit_client::Schedule schedule;
+  cipher.prepared->prepare(cipherkit_client::kInternalRoutines, key.data(), key.size(), rounds,
+                           schedule);
+  cipherkit_client::KeyedCipher keyed = cipher.prepared->make(library, schedule);
+  cipherkit::detail::wipe(&schedule, sizeof schedule);
+  return keyed;
+}
+
+}  // namespace cipherkit_cli

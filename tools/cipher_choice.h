@@ -1,0 +1,58 @@
+// What `cipherkit encrypt|decrypt` and `cipherkit list` know of cipher names, modes and keys: a
+// name CIPHER[-MODE] read against the cipher descriptions (client/ciphers.h), and a key of any
+// size the cipher's standard allows, made into a keyed cipher of cipherkit_block.h.
+// SPDX-License-Identifier: MIT
+#ifndef CIPHERKIT_TOOLS_CIPHER_CHOICE_H
+#define CIPHERKIT_TOOLS_CIPHER_CHOICE_H
+
+#include <cipherkit.h>
+#include <cipherkit_modes.h>
+
+#include <cstddef>
+#include <string>
+
+#include "client/bytes.h"
+#include "client/ciphers.h"
+
+namespace cipherkit_cli {
+
+struct ModeName {
+  const char* name;
+  const char* alias;  // nullptr when none
+  cipherkit::Mode mode;
+  const char* summary;
+};
+extern const ModeName kModeNames[5];
+// The mode a name without one runs.
+constexpr cipherkit::Mode kDefaultMode = cipherkit::Mode::cbc;
+const char* mode_name(cipherkit::Mode mode);
+
+struct CipherChoice {
+  const cipherkit_client::CipherDescription* cipher;
+  cipherkit::Mode mode;
+  int rounds;  // from the name (rc5-32/16), 0 when it names none
+  // rc5-32/R/B names the key length B; npos when the name says nothing of it.
+  std::size_t key_bytes;
+};
+
+// Reads "CIPHER[-MODE]" in any letter case: "des", "DES-CBC", "des-ede3-ctr", "cast5-cfb",
+// "rc5-32/16/8-ofb". Throws UsageError naming the command when the name is unknown.
+CipherChoice parse_choice(const std::string& command, const std::string& text);
+
+// The key sizes a cipher takes, for messages and `list`: "8 bytes", "16 or 24 bytes",
+// "5 to 16 bytes".
+std::string key_sizes_text(const cipherkit_client::CipherDescription& cipher);
+// The round counts that can be chosen, "8, 12 or 16", or "" when the cipher has no round
+// parameter.
+std::string rounds_text(const cipherkit_client::CipherDescription& cipher);
+
+// A keyed cipher for the choice, the key and the round count (0: the cipher's default, or the
+// one the name gave). Throws UsageError, without the key in the message, when the cipher does not
+// take a key of that size or that round count.
+cipherkit_client::KeyedCipher make_keyed(const std::string& command, const CipherChoice& choice,
+                                         IEncrypt& library, const cipherkit_client::Bytes& key,
+                                         int rounds);
+
+}  // namespace cipherkit_cli
+
+#endif  // CIPHERKIT_TOOLS_CIPHER_CHOICE_H

@@ -1,0 +1,333 @@
+// The stream form of `cipherkit encrypt|decrypt` and `cipherkit list`; see cipher_stream.h.
+// SPDX-License-Identifier: MIT
+#include "cipher_stream.h"
+
+#include <cipherkit_modes.h>
+
+#include <cstdio>
+#include <string>
+
+#include "cipher_choice.h"
+#include "cli.h"
+#include "client/vectors.h"
+#include "data_files.h"
+
+namespace cipherkit_cli {
+
+using cipherkit::Mode;
+using cipherkit::Status;
+using cipherkit_client::Bytes;
+
+const std::vector<OptionSpec>& cipher_options() {
+  static const std::vector<OptionSpec> options = {
+      {"help", 'h', false, kCipherHelp, true},
+      {"key", 'k', true, kKey},
+      {"key-file", 0, true, kKeyFile},
+      {"iv", 0, true, kIv},
+      {"in", 'i', true, kIn},
+      {"out", 'o', true, kOut},
+      {"hex", 0, false, kHex},
+      {"no-padding", 0, false, kNoPadding},
+      {"rounds", 0, true, kRounds},
+  };
+  return options;
+}
+
+namespace {
+
+// Bytes are read and written this many at a time: the memory the command needs, whatever the
+// length of the data.
+constexpr std::size_t kChunk = 64 * 1024;
+
+int hex_digit(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool is_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A key or IV typed in hex; what names it in messages, which never show its digits.
+Bytes hex_value(const std::string& command, const std::string& what, const std::string& text) {
+  const cipherkit_client::HexParse parsed = cipherkit_client::from_hex(text);
+  if (parsed.error == cipherkit_client::HexParse::Error::not_hex) {
+    throw UsageError(
+        command,
+        "character " + std::to_string(parsed.position + 1) + " of " + what + " is not a hex digit",
+        "expected two hex digits per byte");
+  }
+  if (parsed.error == cipherkit_client::HexParse::Error::odd_length) {
+    throw UsageError(
+        command, what + " has an odd number of hex digits (" + std::to_string(text.size()) + ")",
+        "expected two per byte");
+  }
+  return parsed.bytes;
+}
+
+// The key in a file: hex digits, with white space around them (a final newline) ignored.
+Bytes key_from_file(const std::string& command, const std::string& name) {
+  DataInput file(command, name);
+  std::string text;
+  unsigned char buffer[1024];
+  for (std::size_t got; (got = file.read(buffer, sizeof buffer)) != 0;) {
+    text.append(reinterpret_cast<const char*>(buffer), got);
+    if (text.size() > 4096) {
+      throw UsageError(command, "the key file " + quote_name(name) + " is longer than any key",
+                       "expected the key in hex");
+    }
+  }
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  const std::size_t last = text.find_last_not_of(" \t\r\n");
+  text = first == std::string::npos ? "" : text.substr(first, last - first + 1);
+  Bytes key = hex_value(command, "the key in " + quote_name(name), text);
+  cipherkit::detail::wipe(&text[0], text.size());
+  return key;
+}
+
+// Hex text read in pieces: digits of either case, white space anywhere between bytes or digits.
+class HexDecoder {
+ public:
+  explicit HexDecoder(const std::string& command) : command_(command) {}
+  // Decodes n characters into out (room for n / 2 + 1 bytes); returns the bytes written.
+  std::size_t decode(const unsigned char* text, std::size_t n, unsigned char* out) {
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < n; ++i, ++offset_) {
+      if (is_space(text[i])) continue;
+      const int digit = hex_digit(text[i]);
+      if (digit < 0) {
+        throw Failure(command_ + ": byte " + std::to_string(offset_ + 1) +
+                      " of the input is not a hex digit or white space; expected hex with "
+                      "--hex");
+      }
+      if (high_ < 0) {
+        high_ = digit;
+      } else {
+        out[written++] = static_cast<unsigned char>(high_ << 4 | digit);
+        high_ = -1;
+      }
+    }
+    return written;
+  }
+  void finish() const {
+    if (high_ >= 0) {
+      throw Failure(command_ +
+                    ": the input ends in half a byte (an odd number of hex digits); "
+                    "expected two hex digits per byte");
+    }
+  }
+
+ private:
+  std::string command_;
+  unsigned long long offset_ = 0;
+  int high_ = -1;
+};
+
+// Upper-case hex, 64 digits (32 bytes) a line.
+class HexEncoder {
+ public:
+  // Writes into text (room for 2 * n + n / 32 + 1 characters); returns the characters written.
+  std::size_t encode(const unsigned char* bytes, std::size_t n, unsigned char* text) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      text[written++] = static_cast<unsigned char>(kDigits[bytes[i] >> 4]);
+      text[written++] = static_cast<unsigned char>(kDigits[bytes[i] & 15]);
+      if (++column_ == 32) {
+        text[written++] = '\n';
+        column_ = 0;
+      }
+    }
+    return written;
+  }
+  // The newline that ends a last, shorter line.
+  std::size_t finish(unsigned char* text) const {
+    if (column_ == 0) return 0;
+    text[0] = '\n';
+    return 1;
+  }
+
+ private:
+  std::size_t column_ = 0;
+};
+
+bool block_mode(Mode mode) { return mode == Mode::ecb || mode == Mode::cbc; }
+
+// The message for a status that ends the command, in the shape "COMMAND: what; expected".
+std::string status_message(const std::string& command, Status status, bool encrypt,
+                           unsigned long long total) {
+  switch (status) {
+    case Status::not_whole_blocks:
+      return command + ": the input is " + std::to_string(total) +
+             " bytes, not a whole number of 8-byte blocks; expected " +
+             (encrypt ? "whole blocks with --no-padding"
+                      : "the whole output of an encryption in this mode");
+    case Status::bad_padding:
+      return command +
+             ": the last block does not end in PKCS#7 padding; expected data encrypted with "
+             "this cipher, mode, key and IV (--no-padding if it was encrypted without)";
+    default:
+      return command + ": " + cipherkit::describe(status) + "; expected a valid message";
+  }
+}
+
+}  // namespace
+
+int stream_command(bool encrypt, const ParsedArgs& parsed) {
+  const std::string command = encrypt ? "encrypt" : "decrypt";
+  if (parsed.operands.empty()) {
+    throw UsageError(command, "missing CIPHER[-MODE]",
+                     "expected one of " + cipherkit_client::cipher_names());
+  }
+  if (parsed.operands.size() > 1) {
+    throw UsageError(command, "unexpected operand '" + parsed.operands[1] + "'",
+                     "expected CIPHER[-MODE] alone, the data coming from --in or standard "
+                     "input");
+  }
+  const CipherChoice choice = parse_choice(command, parsed.operands[0]);
+  const std::string mode = mode_name(choice.mode);
+  std::string key_text, key_file, iv_text, in_name, out_name;
+  bool key_given = false, key_file_given = false, iv_given = false, hex = false;
+  bool padding = block_mode(choice.mode);
+  for (const ParsedOption& option : parsed.options) {
+    switch (option.id) {
+      case kKey:
+        key_text = option.value;
+        key_given = true;
+        break;
+      case kKeyFile:
+        key_file = option.value;
+        key_file_given = true;
+        break;
+      case kIv:
+        iv_text = option.value;
+        iv_given = true;
+        break;
+      case kIn:
+        in_name = option.value;
+        break;
+      case kOut:
+        out_name = option.value;
+        break;
+      case kHex:
+        hex = true;
+        break;
+      case kNoPadding:
+        padding = false;
+        break;
+      default:
+        break;
+    }
+  }
+  if (key_given == key_file_given) {
+    throw UsageError(command, key_given ? "both --key and --key-file given" : "missing key",
+                     "expected one of --key HEX and --key-file FILE");
+  }
+  int rounds = 0;
+  for (const ParsedOption& option : parsed.options) {
+    if (option.id != kRounds) continue;
+    const auto number = cipherkit_client::number_field(option.value);
+    if (!number || *number == 0 || *number > 255) {
+      throw UsageError(command, "--rounds '" + option.value + "' is not a round count",
+                       "expected a number such as 12");
+    }
+    rounds = static_cast<int>(*number);
+  }
+  Bytes iv;
+  if (choice.mode == Mode::ecb) {
+    if (iv_given) throw UsageError(command, "ecb takes no IV", "expected no --iv");
+  } else {
+    if (!iv_given) {
+      throw UsageError(command, mode + " needs an IV",
+                       "expected --iv with 16 hex digits (8 bytes)");
+    }
+    iv = hex_value(command, "the IV", iv_text);
+    if (iv.size() != cipherkit::iv_size(choice.mode)) {
+      throw UsageError(command, "the IV is " + std::to_string(iv.size()) + " bytes",
+                       "expected 8 bytes (16 hex digits)");
+    }
+  }
+  Bytes key =
+      key_file_given ? key_from_file(command, key_file) : hex_value(command, "the key", key_text);
+  CEncrypt library;
+  const cipherkit_client::KeyedCipher cipher = make_keyed(command, choice, library, key, rounds);
+  cipherkit::detail::wipe(key.data(), key.size());
+
+  cipherkit::ModeCipher stream(
+      *cipher, choice.mode, encrypt ? cipherkit::Direction::encrypt : cipherkit::Direction::decrypt,
+      padding ? cipherkit::Padding::pkcs7 : cipherkit::Padding::none, iv.data(), iv.size());
+  DataInput input(command, in_name);
+  DataOutput output(command, out_name);
+  HexDecoder decoder(command);
+  HexEncoder encoder;
+  std::vector<unsigned char> raw(kChunk), data(kChunk), result(kChunk + cipherkit::kBlockSize);
+  std::vector<unsigned char> text(hex ? 2 * result.size() + result.size() / 32 + 1 : 0);
+  const auto emit = [&](std::size_t n) {
+    if (!hex) return output.write(result.data(), n);
+    output.write(text.data(), encoder.encode(result.data(), n, text.data()));
+  };
+  unsigned long long total = 0;
+  for (;;) {
+    std::size_t got = input.read(hex ? raw.data() : data.data(), kChunk);
+    if (got == 0) break;
+    if (hex) got = decoder.decode(raw.data(), got, data.data());
+    total += got;
+    const cipherkit::Result r = stream.update(data.data(), got, result.data(), result.size());
+    if (r.status != Status::ok) throw Failure(status_message(command, r.status, encrypt, total));
+    emit(r.size);
+  }
+  if (hex) decoder.finish();
+  const cipherkit::Result last = stream.finish(result.data(), result.size());
+  if (last.status != Status::ok) {
+    throw Failure(status_message(command, last.status, encrypt, total));
+  }
+  emit(last.size);
+  if (hex) output.write(text.data(), encoder.finish(text.data()));
+  output.commit();
+  return kExitOk;
+}
+
+std::string list_help() {
+  return "Usage: cipherkit list\n"
+         "List every cipher with its names, key sizes and defaults, and every mode of\n"
+         "operation, as 'cipherkit encrypt' and 'cipherkit decrypt' take them.\n"
+         "\n"
+         "Options:\n"
+         "  --help   show this help and exit\n";
+}
+
+int list_command(const std::vector<std::string>& args) {
+  const ParsedArgs parsed = parse_args("list", args, {{"help", 'h', false, 0, true}});
+  if (!parsed.options.empty()) return print_text(list_help());
+  if (!parsed.operands.empty()) {
+    throw UsageError("list", "unexpected operand '" + parsed.operands[0] + "'", "expected none");
+  }
+  std::string out = "Ciphers (names in any letter case):\n";
+  for (const cipherkit_client::CipherDescription& cipher : cipherkit_client::kCiphers) {
+    std::string names = cipher.name;
+    for (const char* alias : cipher.aliases) {
+      if (alias != nullptr) names += std::string(", ") + alias;
+    }
+    if (cipher.has_rounds()) names += ", " + std::string(cipher.name) + "-32/ROUNDS[/KEYBYTES]";
+    out += "  " + names + "\n      keys of " + key_sizes_text(cipher) + ", default " +
+           std::to_string(cipher.default_key_size) + " bytes";
+    if (cipher.has_rounds()) {
+      out += "; " + rounds_text(cipher) + " rounds, default " + std::to_string(cipher.rounds);
+    }
+    out += "\n";
+  }
+  out += "\nModes (CIPHER-MODE; CIPHER alone is CIPHER-" + std::string(mode_name(kDefaultMode)) +
+         "):\n";
+  for (const ModeName& m : kModeNames) {
+    std::string names = m.name;
+    if (m.alias != nullptr) names += std::string(", ") + m.alias;
+    out += "  " + names + std::string(names.size() < 12 ? 12 - names.size() : 1, ' ') + m.summary +
+           "\n";
+  }
+  out +=
+      "\nEvery mode but ecb takes an 8-byte IV (--iv). ecb and cbc pad with PKCS#7 unless\n"
+      "--no-padding is given; the other modes take data of any length.\n";
+  return print_text(out);
+}
+
+}  // namespace cipherkit_cli

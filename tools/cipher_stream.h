@@ -1,0 +1,27 @@
+// `cipherkit encrypt|decrypt CIPHER[-MODE] --key HEX ...`: data of any length in a mode of
+// operation, streamed from a file or standard input to a file or standard output in fixed memory.
+// SPDX-License-Identifier: MIT
+#ifndef CIPHERKIT_TOOLS_CIPHER_STREAM_H
+#define CIPHERKIT_TOOLS_CIPHER_STREAM_H
+
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+namespace cipherkit_cli {
+
+// The option ids of encrypt and decrypt, and their table.
+enum CipherOption { kCipherHelp, kKey, kKeyFile, kIv, kIn, kOut, kHex, kNoPadding, kRounds };
+const std::vector<OptionSpec>& cipher_options();
+
+// Runs the stream form; parsed holds at least one option of it and no --help.
+int stream_command(bool encrypt, const ParsedArgs& parsed);
+
+// `cipherkit list`: every cipher, mode, key size and default.
+int list_command(const std::vector<std::string>& args);
+std::string list_help();
+
+}  // namespace cipherkit_cli
+
+#endif  // CIPHERKIT_TOOLS_CIPHER_STREAM_H
