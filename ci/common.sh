@@ -66,6 +66,20 @@ ci_need_peers() {
   ci_need $packages pkg-config
 }
 
+# ci_dpkg ARGS...: dpkg, waiting (up to 10 minutes) while another package run holds dpkg's lock,
+# as apt-get does with DPkg::Lock::Timeout; any other failure fails at once.
+ci_dpkg() {
+  local waited=0 out
+  while ! out=$(dpkg "$@" 2>&1); do
+    if ! grep -q 'lock' <<<"$out" || [ $waited -ge 600 ]; then
+      printf '%s\n' "$out" >&2
+      return 1
+    fi
+    sleep 5
+    waited=$((waited + 5))
+  done
+}
+
 # ci_gtest NAME TOOLCHAIN: builds GoogleTest from /usr/src/googletest for a non-host target once
 # (build-ci/gtest-NAME/install) and prints the GTest_DIR to pass on. Passing GTest_DIR explicitly
 # keeps find_package from picking up the host's 64-bit copy.

@@ -67,7 +67,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 packages=$(for deb in "$work"/build-deb/*.deb; do dpkg-deb -f "$deb" Package; done)
 trap 'dpkg -r $packages >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-dpkg -i "$work"/build-deb/*.deb >/dev/null
+ci_dpkg -i "$work"/build-deb/*.deb
 consumer system /usr
 # The tools package carries the known-answer files where the tool's help says they are.
 vectors=/usr/share/cipherkit/vectors
@@ -75,5 +75,5 @@ vectors=/usr/share/cipherkit/vectors
   ci_fail "cipherkit selftest --help does not name $vectors"
 /usr/bin/cipherkit selftest --vectors "$vectors" >/dev/null ||
   ci_fail "cipherkit selftest --vectors $vectors failed"
-dpkg -r $packages >/dev/null
+ci_dpkg -r $packages
 echo "package leg: ok"
