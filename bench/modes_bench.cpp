@@ -24,6 +24,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -142,22 +143,13 @@ int run(int argc, char** argv) {
     if (!file) throw std::runtime_error("cannot write " + in_path);
   }
 
+  // The peers that were built in, in the order of the block benchmark's columns; the list
+  // ends in a null entry, so that it is never empty.
   std::vector<PeerModes> peers;
-#ifdef CIPHERKIT_HAVE_CRYPTOPP
-  peers.push_back(cryptopp_modes());
-#endif
-#ifdef CIPHERKIT_HAVE_BOTAN
-  peers.push_back(botan_modes());
-#endif
-#ifdef CIPHERKIT_HAVE_NETTLE
-  peers.push_back(nettle_modes());
-#endif
-#ifdef CIPHERKIT_HAVE_GCRYPT
-  peers.push_back(gcrypt_modes());
-#endif
-#ifdef CIPHERKIT_HAVE_TOMCRYPT
-  peers.push_back(tomcrypt_modes());
-#endif
+  using MakePeer = PeerModes (*)();
+  for (MakePeer make : std::initializer_list<MakePeer>{CIPHERKIT_BENCH_PEER_MODES nullptr}) {
+    if (make != nullptr) peers.push_back(make());
+  }
 
   // Ours writes its own buffer, the reference; the peers share one.
   std::vector<std::vector<unsigned char>> ours(2 * kCipherCount);
