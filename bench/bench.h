@@ -88,6 +88,17 @@ std::string temp_dir();
 // it ran and exited with status 0.
 bool run_for_output(const std::vector<std::string>& command, std::string* out);
 
+// The command line of the benchmark programs that time whole runs (cipherkit_bench_md5_many,
+// cipherkit_bench_modes): --smoke (check every row once, tiny sizes), --rounds=N (best of N
+// interleaved rounds), --markdown=PATH (the table written there as well). False, with the usage
+// on standard error, for anything else.
+struct RoundOptions {
+  bool smoke = false;
+  int rounds;
+  std::string markdown;
+};
+bool parse_round_options(int argc, char** argv, const char* program, RoundOptions* options);
+
 }  // namespace cipherkit_client
 
 #endif  // CIPHERKIT_BENCH_BENCH_H

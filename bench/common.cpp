@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -59,6 +61,23 @@ bool run_for_output(const std::vector<std::string>& command, std::string* out) {
   if (spawned != 0) return false;
   int status = 0;
   return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool parse_round_options(int argc, char** argv, const char* program, RoundOptions* options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--smoke") {
+      options->smoke = true;
+    } else if (arg.rfind("--rounds=", 0) == 0) {
+      options->rounds = std::max(1, std::atoi(arg.c_str() + 9));
+    } else if (arg.rfind("--markdown=", 0) == 0) {
+      options->markdown = arg.substr(11);
+    } else {
+      std::fprintf(stderr, "usage: %s [--smoke] [--rounds=N] [--markdown=PATH]\n", program);
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace cipherkit_client

@@ -89,22 +89,12 @@ double now() {
 }
 
 int run(int argc, char** argv) {
-  bool smoke = false;
-  int rounds = 7;
-  std::string markdown;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--smoke") {
-      smoke = true;
-    } else if (arg.rfind("--rounds=", 0) == 0) {
-      rounds = std::max(1, std::atoi(arg.c_str() + 9));
-    } else if (arg.rfind("--markdown=", 0) == 0) {
-      markdown = arg.substr(11);
-    } else {
-      std::cerr << "usage: cipherkit_bench_md5_many [--smoke] [--rounds=N] [--markdown=PATH]\n";
-      return 2;
-    }
-  }
+  RoundOptions options;
+  options.rounds = 7;
+  if (!parse_round_options(argc, argv, "cipherkit_bench_md5_many", &options)) return 2;
+  const bool smoke = options.smoke;
+  int rounds = options.rounds;
+  const std::string markdown = options.markdown;
   if (smoke) rounds = 1;
   std::string dir = temp_dir() + "/cipherkit-bench-many-XXXXXX";
   if (mkdtemp(&dir[0]) == nullptr) throw std::runtime_error("mkdtemp failed");

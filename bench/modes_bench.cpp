@@ -101,22 +101,12 @@ struct Row {
 };
 
 int run(int argc, char** argv) {
-  bool smoke = false;
-  int rounds = 5;
-  std::string markdown;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--smoke") {
-      smoke = true;
-    } else if (arg.rfind("--rounds=", 0) == 0) {
-      rounds = std::max(1, std::atoi(arg.c_str() + 9));
-    } else if (arg.rfind("--markdown=", 0) == 0) {
-      markdown = arg.substr(11);
-    } else {
-      std::cerr << "usage: cipherkit_bench_modes [--smoke] [--rounds=N] [--markdown=PATH]\n";
-      return 2;
-    }
-  }
+  RoundOptions options;
+  options.rounds = 5;
+  if (!parse_round_options(argc, argv, "cipherkit_bench_modes", &options)) return 2;
+  const bool smoke = options.smoke;
+  int rounds = options.rounds;
+  const std::string markdown = options.markdown;
   // The smoke message is not a whole number of pieces, so ours also takes a short last piece.
   const std::size_t size = smoke ? 3 * kPiece + 200 * 8 : std::size_t(64) << 20;
   if (smoke) rounds = 0;
