@@ -98,6 +98,12 @@ struct RoundOptions {
   std::string markdown;
 };
 bool parse_round_options(int argc, char** argv, const char* program, RoundOptions* options);
+// Prints the finished table and, with --markdown=PATH, writes it there too (throws when it
+// cannot be written).
+void write_table(const std::string& table, const std::string& markdown);
+// main() of those programs: run(argc, argv), with an exception reported as "PROGRAM: what" and
+// exit status 1.
+int round_main(const char* program, int (*run)(int, char**), int argc, char** argv);
 
 }  // namespace cipherkit_client
 

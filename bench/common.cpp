@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "bench.h"
@@ -78,6 +80,23 @@ bool parse_round_options(int argc, char** argv, const char* program, RoundOption
     }
   }
   return true;
+}
+
+void write_table(const std::string& table, const std::string& markdown) {
+  std::fputs(table.c_str(), stdout);
+  if (markdown.empty()) return;
+  std::ofstream file(markdown);
+  file << table;
+  if (!file) throw std::runtime_error("cannot write " + markdown);
+}
+
+int round_main(const char* program, int (*run)(int, char**), int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", program, e.what());
+    return 1;
+  }
 }
 
 }  // namespace cipherkit_client

@@ -191,8 +191,7 @@ int run(int argc, char** argv) {
   table << "\nBest of " << rounds << " interleaved rounds; " << all
         << " CPUs; each md5sum and cipherkit row is one process over the whole set, its start "
            "included.\n";
-  std::cout << table.str();
-  if (!markdown.empty()) std::ofstream(markdown) << table.str();
+  write_table(table.str(), markdown);
   return 0;
 }
 
@@ -200,10 +199,6 @@ int run(int argc, char** argv) {
 }  // namespace cipherkit_client
 
 int main(int argc, char** argv) {
-  try {
-    return cipherkit_client::run(argc, argv);
-  } catch (const std::exception& e) {
-    std::cerr << "cipherkit_bench_md5_many: " << e.what() << "\n";
-    return 1;
-  }
+  return cipherkit_client::round_main("cipherkit_bench_md5_many", cipherkit_client::run, argc,
+                                      argv);
 }

@@ -272,12 +272,7 @@ int run(int argc, char** argv) {
       table << cell;
     }
   }
-  std::cout << table.str();
-  if (!markdown.empty()) {
-    std::ofstream file(markdown);
-    file << table.str();
-    if (!file) throw std::runtime_error("cannot write " + markdown);
-  }
+  write_table(table.str(), markdown);
   return 0;
 }
 
@@ -285,10 +280,5 @@ int run(int argc, char** argv) {
 }  // namespace cipherkit_client
 
 int main(int argc, char** argv) {
-  try {
-    return cipherkit_client::run(argc, argv);
-  } catch (const std::exception& e) {
-    std::cerr << "cipherkit_bench_modes: " << e.what() << "\n";
-    return 1;
-  }
+  return cipherkit_client::round_main("cipherkit_bench_modes", cipherkit_client::run, argc, argv);
 }
