@@ -3,6 +3,7 @@
 #
 # The algorithms: internal routines and tables, hidden from the library's exports.
 set(cipherkit_core_sources
+  src/cpu/cpu.cpp
   src/md5/md5.cpp
   src/md5/md5_lanes.cpp
   src/md5/md5_lanes_sse2.cpp

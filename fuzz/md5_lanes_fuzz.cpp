@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cpu/cpu.h"
 #include "fuzz_common.h"
 #include "md5/md5.h"
 #include "md5/md5_lanes.h"
@@ -97,10 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     md5_absorb(&ctx, m.bytes, static_cast<std::uint32_t>(m.length));
     md5_finish(&ctx, m.digest);
   }
-  const Md5LanesPath chosen = md5_lanes_path();
-  for (Md5LanesPath path : kMd5LanesPaths) {
-    if (md5_lanes_use(path)) run(messages, lanes);
+  const cipherkit::CpuPath chosen = cipherkit::cpu_path();
+  for (cipherkit::CpuPath path : cipherkit::kCpuPaths) {
+    if (cipherkit::cpu_use(path)) run(messages, lanes);
   }
-  md5_lanes_use(chosen);
+  cipherkit::cpu_use(chosen);
   return 0;
 }

@@ -1,5 +1,5 @@
 // MD5 lane sets (RFC 1321 on several messages at once) against the scalar core, on every path
-// this machine can run: each test forces one path with md5_lanes_use.
+// this machine can run: each test forces one path.
 #include "md5/md5_lanes.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +13,8 @@
 #include <vector>
 
 #include "md5/md5.h"
+#include "support/cpu_path_test.h"
 #include "support/test_support.h"
-
-// Paths by name in the test output.
-void PrintTo(Md5LanesPath path, std::ostream* out) { *out << md5_lanes_path_name(path); }
 
 namespace {
 
@@ -127,19 +125,7 @@ int run_lanes(const std::vector<LaneMessages>& messages, unsigned lanes,
   return mismatches;
 }
 
-class Md5LanesPathTest : public ::testing::TestWithParam<Md5LanesPath> {
- protected:
-  void SetUp() override {
-    default_path_ = md5_lanes_path();
-    if (!md5_lanes_use(GetParam())) {
-      GTEST_SKIP() << md5_lanes_path_name(GetParam()) << " cannot run on this machine";
-    }
-  }
-  void TearDown() override { md5_lanes_use(default_path_); }
-
- private:
-  Md5LanesPath default_path_ = Md5LanesPath::kScalar;
-};
+class Md5LanesPathTest : public cipherkit_test::CpuPathTest {};
 
 // Every length from 0 to three blocks past 4096 bytes, in each of the sixteen lanes.
 TEST_P(Md5LanesPathTest, EveryLengthInEveryLaneMatchesTheScalarCore) {
@@ -200,10 +186,7 @@ TEST_P(Md5LanesPathTest, CompressesTheSmallestCountAndLeavesIdleLanesAlone) {
   EXPECT_EQ(md5_lanes_compress(&set, 6), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Md5LanesPathTest, ::testing::ValuesIn(kMd5LanesPaths),
-                         [](const ::testing::TestParamInfo<Md5LanesPath>& info) {
-                           return std::string(md5_lanes_path_name(info.param));
-                         });
+CIPHERKIT_INSTANTIATE_CPU_PATHS(Md5LanesPathTest);
 
 // The path is chosen at first use; threads that all start at once must agree and get correct
 // digests (and, under ThreadSanitizer, show no race on the choice).

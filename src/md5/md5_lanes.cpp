@@ -1,14 +1,13 @@
 // MD5 (RFC 1321) lane sets: starting, compressing and finishing lanes, the portable path, and
-// the choice of path at run time from what the processor supports.
+// the kernels of each processor path (cpu/cpu.h chooses the path).
 // SPDX-License-Identifier: MIT
 #include "md5/md5_lanes.h"
 
+#include "cpu/cpu.h"
 #include "md5/md5.h"
 
-#ifdef CIPHERKIT_MD5_LANES_X86
-#include <cpuid.h>
-#include <immintrin.h>
-#endif
+using cipherkit::cpu_path;
+using cipherkit::CpuPath;
 
 namespace {
 
@@ -60,41 +59,41 @@ constexpr Kernel kScalarKernel = {1, 100, kernel_scalar};
 // cost of an 8-lane AVX2 call and a scalar block, the most at which it serves whenever more
 // than 8 lanes are busy (it should cost less: one instruction does the work of two AVX2 ones).
 struct Routine {
-  Md5LanesPath path;
+  CpuPath path;
   Kernel kernels[4];
   unsigned count;
 };
 
 // Widest path first: the first that can run is the default.
 constexpr Routine kRoutines[] = {
-#if defined(CIPHERKIT_MD5_LANES_X86) && (defined(__x86_64__) || defined(_M_X64))
+#if defined(CIPHERKIT_X86_SIMD) && (defined(__x86_64__) || defined(_M_X64))
     // 16 vector registers hold two vectors' chaining values: two side by side run faster.
-    {Md5LanesPath::kAvx512,
+    {CpuPath::kAvx512,
      {{16, 154 + 100, md5_lanes_kernel_avx512_16},
       {8, 154, md5_lanes_kernel_avx2_8},
       {4, 143, md5_lanes_kernel_sse2_4},
       kScalarKernel},
      4},
-    {Md5LanesPath::kAvx2,
+    {CpuPath::kAvx2,
      {{16, 232, md5_lanes_kernel_avx2_16},
       {8, 154, md5_lanes_kernel_avx2_8},
       {4, 143, md5_lanes_kernel_sse2_4},
       kScalarKernel},
      4},
-    {Md5LanesPath::kSse2,
+    {CpuPath::kSse2,
      {{8, 167, md5_lanes_kernel_sse2_8}, {4, 143, md5_lanes_kernel_sse2_4}, kScalarKernel},
      3},
-#elif defined(CIPHERKIT_MD5_LANES_X86)
+#elif defined(CIPHERKIT_X86_SIMD)
     // 32-bit x86 has 8 vector registers: one vector at a time.
-    {Md5LanesPath::kAvx512,
+    {CpuPath::kAvx512,
      {{16, 145 + 100, md5_lanes_kernel_avx512_16},
       {8, 145, md5_lanes_kernel_avx2_8},
       kScalarKernel},
      3},
-    {Md5LanesPath::kAvx2, {{8, 145, md5_lanes_kernel_avx2_8}, kScalarKernel}, 2},
-    {Md5LanesPath::kSse2, {{4, 146, md5_lanes_kernel_sse2_4}, kScalarKernel}, 2},
+    {CpuPath::kAvx2, {{8, 145, md5_lanes_kernel_avx2_8}, kScalarKernel}, 2},
+    {CpuPath::kSse2, {{4, 146, md5_lanes_kernel_sse2_4}, kScalarKernel}, 2},
 #endif
-    {Md5LanesPath::kScalar, {kScalarKernel}, 1},
+    {CpuPath::kPortable, {kScalarKernel}, 1},
 };
 
 // The kernel that starts the cheapest way to compress `busy` lanes with the routine's kernels,
@@ -117,50 +116,13 @@ const Kernel& cheapest(const Routine& r, unsigned busy) {
   return r.kernels[first[busy]];
 }
 
-#ifdef CIPHERKIT_MD5_LANES_X86
-// XCR0, the register states the operating system saves on a context switch. The function is
-// compiled for XSAVE, and called only when CPUID says the system has enabled it.
-__attribute__((target("xsave"))) unsigned long long saved_states() { return _xgetbv(0); }
-
-// CPUID leaf 1 (EDX bit 26 SSE2, ECX bit 27 OSXSAVE), leaf 7 subleaf 0 (EBX bit 5 AVX2, bit 16
-// AVX-512F) and XCR0 (bits 1-2: the XMM and YMM halves; bits 5-7: the opmask and ZMM states).
-bool can_run(Md5LanesPath path) {
-  if (path == Md5LanesPath::kScalar) return true;
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
-  if (path == Md5LanesPath::kSse2) return (d >> 26 & 1u) != 0;
-  if ((c >> 27 & 1u) == 0 || __get_cpuid_max(0, nullptr) < 7) return false;
-  const unsigned long long xcr0 = saved_states();
-  __cpuid_count(7, 0, a, b, c, d);
-  if (path == Md5LanesPath::kAvx2) return (b >> 5 & 1u) != 0 && (xcr0 & 0x06) == 0x06;
-  return (b >> 16 & 1u) != 0 && (xcr0 & 0xe6) == 0xe6;
-}
-#else
-bool can_run(Md5LanesPath path) { return path == Md5LanesPath::kScalar; }
-#endif
-
-const Routine* find(Md5LanesPath path) {
-  for (const Routine& r : kRoutines) {
-    if (r.path == path) return can_run(path) ? &r : nullptr;
-  }
-  return nullptr;
-}
-
-// The routine in use. Threads that meet it unset all compute the same one and store the same
-// pointer; the atomic accesses keep that free of data races.
-const Routine* chosen = nullptr;
-
+// The routine of the path in use (cpu/cpu.h); every path that can run has one.
 const Routine* current() {
-  const Routine* r = __atomic_load_n(&chosen, __ATOMIC_ACQUIRE);
-  if (r != nullptr) return r;
-  for (const Routine& candidate : kRoutines) {
-    if (can_run(candidate.path)) {
-      r = &candidate;
-      break;
-    }
+  const CpuPath path = cpu_path();
+  for (const Routine& r : kRoutines) {
+    if (r.path == path) return &r;
   }
-  __atomic_store_n(&chosen, r, __ATOMIC_RELEASE);
-  return r;
+  return &kRoutines[sizeof kRoutines / sizeof kRoutines[0] - 1];
 }
 
 }  // namespace
@@ -212,27 +174,4 @@ void md5_lanes_finish(const Md5Lanes* set, unsigned lane, const unsigned char* t
   md5_finish(&ctx, digest);
 }
 
-Md5LanesPath md5_lanes_path() { return current()->path; }
-
 unsigned md5_lanes_width() { return current()->kernels[0].width; }
-
-const char* md5_lanes_path_name(Md5LanesPath path) {
-  switch (path) {
-    case Md5LanesPath::kScalar:
-      return "scalar";
-    case Md5LanesPath::kSse2:
-      return "sse2";
-    case Md5LanesPath::kAvx2:
-      return "avx2";
-    case Md5LanesPath::kAvx512:
-      return "avx512";
-  }
-  return "?";
-}
-
-bool md5_lanes_use(Md5LanesPath path) {
-  const Routine* r = find(path);
-  if (r == nullptr) return false;
-  __atomic_store_n(&chosen, r, __ATOMIC_RELEASE);
-  return true;
-}

@@ -39,24 +39,12 @@ std::size_t md5_lanes_compress(Md5Lanes* set, unsigned lanes);
 void md5_lanes_finish(const Md5Lanes* set, unsigned lane, const unsigned char* tail,
                       std::uint32_t length, unsigned char digest[16]);
 
-// The ways the blocks of several lanes can be compressed. kScalar runs anywhere; the others are
-// x86 SIMD extensions and run when this build has them and the processor (and the operating
-// system's saving of the registers) supports them. A path has kernels of several widths, its
-// own and narrower ones, the scalar core's among them; each compression takes the mix of them
-// that costs least for the number of lanes that have blocks ready.
-enum class Md5LanesPath { kScalar, kSse2, kAvx2, kAvx512 };
-constexpr Md5LanesPath kMd5LanesPaths[] = {Md5LanesPath::kScalar, Md5LanesPath::kSse2,
-                                           Md5LanesPath::kAvx2, Md5LanesPath::kAvx512};
-
-// The path in use: chosen at first use as the widest that can run, unless md5_lanes_use chose.
-Md5LanesPath md5_lanes_path();
-// The most lanes the path in use computes at once: a caller keeps that many busy to use it fully.
+// The kernels of the processor path in use (cpu/cpu.h; cpu_use forces one): each path has
+// kernels of several widths, its own and narrower ones, the scalar core's among them; each
+// compression takes the mix of them that costs least for the number of lanes that have blocks
+// ready. The most lanes the path in use computes at once: a caller keeps that many busy to use
+// it fully.
 unsigned md5_lanes_width();
-// "scalar", "sse2", "avx2", "avx512".
-const char* md5_lanes_path_name(Md5LanesPath path);
-// Test and benchmark hook: makes path the one in use, for every thread, from the next
-// compression on, if it can run here; returns false (and changes nothing) when it cannot.
-bool md5_lanes_use(Md5LanesPath path);
 
 // The x86 kernels (md5_lanes_sse2.cpp, md5_lanes_avx2.cpp, md5_lanes_avx512.cpp), for the
 // dispatch in md5_lanes.cpp, named by instruction set and width: each compresses blocks blocks
@@ -64,7 +52,7 @@ bool md5_lanes_use(Md5LanesPath path);
 // lanes' data. Only data and the listed lanes' state are used; the caller advances the lanes.
 // The 8-lane SSE2 and 16-lane AVX2 kernels run two vectors side by side: the steps of one
 // vector depend on each other and leave most execution units idle. Built only where
-// CIPHERKIT_MD5_LANES_X86 is defined.
+// CIPHERKIT_X86_SIMD is defined.
 using Md5LanesKernel = void(Md5Lanes* set, const unsigned* lanes, unsigned count,
                             std::size_t blocks);
 Md5LanesKernel md5_lanes_kernel_sse2_4;

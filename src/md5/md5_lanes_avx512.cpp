@@ -5,7 +5,7 @@
 // SPDX-License-Identifier: MIT
 #include "md5/md5_lanes.h"
 
-#ifdef CIPHERKIT_MD5_LANES_X86
+#ifdef CIPHERKIT_X86_SIMD
 #include <immintrin.h>
 
 #include "md5/md5_lanes_kernel.h"
