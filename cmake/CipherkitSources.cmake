@@ -11,10 +11,14 @@ set(cipherkit_core_sources
   src/md5/md5_lanes_avx512.cpp
   src/des/des.cpp
   src/des/des3.cpp
+  src/des/des_blocks.cpp
   src/des/des_tables.cpp
   src/rc5/rc5.cpp
+  src/rc5/rc5_blocks.cpp
   src/idea/idea.cpp
+  src/idea/idea_blocks.cpp
   src/cast/cast.cpp
+  src/cast/cast_blocks.cpp
   src/cast/cast_sboxes.cpp
 )
 # The exported surface: CEncrypt's members and the DLL entry point.

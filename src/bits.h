@@ -74,6 +74,13 @@ inline void store_u32_le(unsigned char* p, std::uint32_t v) {
   p[3] = static_cast<unsigned char>(v >> 24);
 }
 
+inline void store_u32_be(unsigned char* p, std::uint32_t v) {
+  p[0] = static_cast<unsigned char>(v >> 24);
+  p[1] = static_cast<unsigned char>(v >> 16);
+  p[2] = static_cast<unsigned char>(v >> 8);
+  p[3] = static_cast<unsigned char>(v);
+}
+
 // Rotations by n mod 32. The (-n & 31) form keeps n == 0 defined and compiles to one rotate.
 constexpr std::uint32_t rotl32(std::uint32_t x, unsigned n) {
   return (x << (n & 31)) | (x >> (-n & 31));

@@ -3,6 +3,7 @@
 #ifndef CIPHERKIT_SRC_DES_DES_H
 #define CIPHERKIT_SRC_DES_DES_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "cipherkit.h"
@@ -33,5 +34,18 @@ void des_ede3_encrypt_block(unsigned char* block, const DES_ks* ks1, const DES_k
                             const DES_ks* ks3, const std::uint32_t* sp);
 void des_ede3_decrypt_block(unsigned char* block, const DES_ks* ks1, const DES_ks* ks2,
                             const DES_ks* ks3, const std::uint32_t* sp);
+
+// n blocks of the standard's bytes (FIPS 46-3 order) from in to out; in may be out, otherwise
+// they do not overlap. The directions without a chain hand many blocks at once, which run through
+// the multi-block routines of the processor path in use (cpu/cpu.h) where there are enough.
+void des_crypt_blocks(const DES_ks* schedule, const unsigned char* in, unsigned char* out,
+                      std::size_t n, bool encrypt);
+// Triple DES (EDE) likewise; decryption takes the same K1, K2, K3 order.
+void des_ede3_crypt_blocks(const DES_ks* ks1, const DES_ks* ks2, const DES_ks* ks3,
+                           const unsigned char* in, unsigned char* out, std::size_t n,
+                           bool encrypt);
+// The blocks the path in use works on at once (1: one block at a time): a caller that hands
+// multiples of it uses the path fully.
+std::size_t des_parallel_blocks();
 
 #endif  // CIPHERKIT_SRC_DES_DES_H

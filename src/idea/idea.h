@@ -3,6 +3,7 @@
 #ifndef CIPHERKIT_SRC_IDEA_IDEA_H
 #define CIPHERKIT_SRC_IDEA_IDEA_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "bits.h"
@@ -15,6 +16,14 @@ void idea_make_encrypt_schedule(const unsigned char* key, idea_key_st* schedule)
 void idea_make_decrypt_schedule(const idea_key_st* encrypt, idea_key_st* decrypt);
 // One block in place: word 0 = X1 * 65536 + X2, word 1 = X3 * 65536 + X4. Any address.
 void idea_crypt_block(std::uint32_t* block, const idea_key_st* schedule);
+
+// n blocks of the standard's bytes from in to out (in may be out, otherwise no overlap) with an
+// encryption or a decryption schedule, through the multi-block routines of the processor path
+// in use (cpu/cpu.h) where there are enough.
+void idea_crypt_blocks(const idea_key_st* schedule, const unsigned char* in, unsigned char* out,
+                       std::size_t n);
+// The blocks the path in use works on at once (1: one block at a time).
+std::size_t idea_parallel_blocks();
 
 // The IDEA multiplication modulo 65537, in which the 16-bit value 0 stands for 65536, for
 // operands below 65536. Only the low 16 bits of the result are meaningful: the block transform

@@ -3,6 +3,8 @@
 #ifndef CIPHERKIT_SRC_RC5_RC5_H
 #define CIPHERKIT_SRC_RC5_RC5_H
 
+#include <cstddef>
+
 #include "cipherkit.h"
 
 // Expands length key bytes with the requested round count (8, 12 or 16; anything else becomes
@@ -11,5 +13,12 @@ void rc5_make_schedule(rc5_key_st* schedule, int length, const unsigned char* ke
 // One block in place (any address); 12 or 16 rounds when round_count says so, 8 otherwise.
 void rc5_encrypt_block(unsigned char* block, const rc5_key_st* schedule);
 void rc5_decrypt_block(unsigned char* block, const rc5_key_st* schedule);
+
+// n blocks of the standard's bytes from in to out (in may be out, otherwise no overlap), through
+// the multi-block routines of the processor path in use (cpu/cpu.h) where there are enough.
+void rc5_crypt_blocks(const rc5_key_st* schedule, const unsigned char* in, unsigned char* out,
+                      std::size_t n, bool encrypt);
+// The blocks the path in use works on at once (1: one block at a time).
+std::size_t rc5_parallel_blocks();
 
 #endif  // CIPHERKIT_SRC_RC5_RC5_H

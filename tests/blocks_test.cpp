@@ -1,0 +1,163 @@
+// The n-block routines against the one-block routines: every run length from 0 to 255 blocks,
+// every misalignment of input and output, in place and not, on every processor path this machine
+// runs (each test forces one).
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cast/cast.h"
+#include "des/des.h"
+#include "idea/idea.h"
+#include "rc5/rc5.h"
+#include "support/cpu_path_test.h"
+#include "support/test_support.h"
+
+namespace {
+
+using cipherkit_client::Bytes;
+using cipherkit_client::Rng;
+
+// One cipher direction, keyed: the n-block routine, and one block through the one-block routine
+// on the block pair built from the standard's bytes.
+struct Keyed {
+  std::string name;
+  std::function<void(const unsigned char*, unsigned char*, std::size_t)> blocks;
+  std::function<Bytes(const Bytes&)> one;
+};
+
+// The pair mapping of cipherkit.h, applied around a one-block routine.
+Bytes through_pair(const Bytes& block, bool big_endian,
+                   const std::function<void(unsigned char*)>& routine) {
+  cipherkit_client::Block pair =
+      big_endian ? cipherkit_client::block_be(block) : cipherkit_client::block_le(block);
+  routine(pair.bytes());
+  return big_endian ? cipherkit_client::bytes_be(pair) : cipherkit_client::bytes_le(pair);
+}
+
+struct Schedules {
+  DES_ks des[3];
+  rc5_key_st rc5[3];
+  idea_key_st idea_encrypt, idea_decrypt;
+  cast_key_st cast[2];
+};
+
+std::vector<Keyed> keyed_ciphers(Schedules& s, Rng& rng) {
+  std::vector<Keyed> all;
+  for (DES_ks& ks : s.des) des_make_schedule(rng.bytes(8).data(), &ks);
+  for (bool encrypt : {true, false}) {
+    const std::string way = encrypt ? " encrypt" : " decrypt";
+    all.push_back({"des" + way,
+                   [&s, encrypt](const unsigned char* in, unsigned char* out, std::size_t n) {
+                     des_crypt_blocks(&s.des[0], in, out, n, encrypt);
+                   },
+                   [&s, encrypt](const Bytes& b) {
+                     return through_pair(b, false, [&](unsigned char* p) {
+                       des_crypt_block(p, &s.des[0], des_sp_table, encrypt ? 1 : 0);
+                     });
+                   }});
+    all.push_back({"3des" + way,
+                   [&s, encrypt](const unsigned char* in, unsigned char* out, std::size_t n) {
+                     des_ede3_crypt_blocks(&s.des[0], &s.des[1], &s.des[2], in, out, n, encrypt);
+                   },
+                   [&s, encrypt](const Bytes& b) {
+                     return through_pair(b, false, [&](unsigned char* p) {
+                       if (encrypt) {
+                         des_ede3_encrypt_block(p, &s.des[0], &s.des[1], &s.des[2], des_sp_table);
+                       } else {
+                         des_ede3_decrypt_block(p, &s.des[0], &s.des[1], &s.des[2], des_sp_table);
+                       }
+                     });
+                   }});
+  }
+  const int rounds[3] = {8, 12, 16};
+  for (int i = 0; i < 3; ++i) {
+    const Bytes key = rng.bytes(1 + rng.next() % 32);
+    rc5_make_schedule(&s.rc5[i], static_cast<int>(key.size()), key.data(), rounds[i]);
+    for (bool encrypt : {true, false}) {
+      const rc5_key_st* ks = &s.rc5[i];
+      all.push_back({"rc5/" + std::to_string(rounds[i]) + (encrypt ? " encrypt" : " decrypt"),
+                     [ks, encrypt](const unsigned char* in, unsigned char* out, std::size_t n) {
+                       rc5_crypt_blocks(ks, in, out, n, encrypt);
+                     },
+                     [ks, encrypt](const Bytes& b) {
+                       return through_pair(b, false, [&](unsigned char* p) {
+                         encrypt ? rc5_encrypt_block(p, ks) : rc5_decrypt_block(p, ks);
+                       });
+                     }});
+    }
+  }
+  idea_make_encrypt_schedule(rng.bytes(16).data(), &s.idea_encrypt);
+  idea_make_decrypt_schedule(&s.idea_encrypt, &s.idea_decrypt);
+  for (const idea_key_st* ks : {&s.idea_encrypt, &s.idea_decrypt}) {
+    all.push_back({ks == &s.idea_encrypt ? "idea encrypt" : "idea decrypt",
+                   [ks](const unsigned char* in, unsigned char* out, std::size_t n) {
+                     idea_crypt_blocks(ks, in, out, n);
+                   },
+                   [ks](const Bytes& b) {
+                     cipherkit_client::Block pair = cipherkit_client::block_be(b);
+                     idea_crypt_block(pair.word, ks);
+                     return cipherkit_client::bytes_be(pair);
+                   }});
+  }
+  // 12 rounds (80-bit key) and 16 rounds (128-bit key).
+  cast_make_schedule(&s.cast[0], 10, rng.bytes(10).data());
+  cast_make_schedule(&s.cast[1], 16, rng.bytes(16).data());
+  for (const cast_key_st& ks : s.cast) {
+    for (bool encrypt : {true, false}) {
+      const cast_key_st* k = &ks;
+      all.push_back({std::string(ks.twelve_rounds ? "cast/12" : "cast/16") +
+                         (encrypt ? " encrypt" : " decrypt"),
+                     [k, encrypt](const unsigned char* in, unsigned char* out, std::size_t n) {
+                       cast_crypt_blocks(k, in, out, n, encrypt);
+                     },
+                     [k, encrypt](const Bytes& b) {
+                       return through_pair(b, true, [&](unsigned char* p) {
+                         encrypt ? cast_encrypt_block(p, k) : cast_decrypt_block(p, k);
+                       });
+                     }});
+    }
+  }
+  return all;
+}
+
+class BlocksPathTest : public cipherkit_test::CpuPathTest {};
+
+TEST_P(BlocksPathTest, RunsOfEveryLengthAtEveryOffsetMatchOneBlockAtATime) {
+  Rng rng(0x5eed0b10c5u);
+  Schedules schedules;
+  const std::vector<Keyed> ciphers = keyed_ciphers(schedules, rng);
+  constexpr std::size_t kMost = 255;
+  const Bytes message = rng.bytes(kMost * 8);
+  for (const Keyed& c : ciphers) {
+    SCOPED_TRACE(c.name);
+    Bytes expected(message.size());
+    for (std::size_t i = 0; i < kMost; ++i) {
+      const Bytes one = c.one(Bytes(message.begin() + 8 * i, message.begin() + 8 * i + 8));
+      std::memcpy(expected.data() + 8 * i, one.data(), 8);
+    }
+    for (std::size_t n = 0; n <= kMost; ++n) {
+      const std::size_t in_offset = n % 8, out_offset = (n * 3 + 1) % 8;
+      Bytes in(8 * n + 16, 0xA5), out(8 * n + 16, 0x5A);
+      std::memcpy(in.data() + in_offset, message.data(), 8 * n);
+      c.blocks(in.data() + in_offset, out.data() + out_offset, n);
+      ASSERT_EQ(0, std::memcmp(out.data() + out_offset, expected.data(), 8 * n)) << n << " blocks";
+      // Nothing outside the output is written.
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        if (i < out_offset || i >= out_offset + 8 * n) {
+          ASSERT_EQ(out[i], 0x5A) << n << " blocks";
+        }
+      }
+      c.blocks(in.data() + in_offset, in.data() + in_offset, n);  // in place
+      ASSERT_EQ(0, std::memcmp(in.data() + in_offset, expected.data(), 8 * n))
+          << n << " blocks in place";
+    }
+  }
+}
+
+CIPHERKIT_INSTANTIATE_CPU_PATHS(BlocksPathTest);
+
+}  // namespace
