@@ -21,8 +21,12 @@ set(cipherkit_core_sources
   src/cast/cast_blocks.cpp
   src/cast/cast_sboxes.cpp
 )
-# The exported surface: CEncrypt's members and the DLL entry point.
+# The exported surface: CEncrypt's members, the C interface and the DLL entry point.
 set(cipherkit_api_sources
+  src/capi/capi_cipher.cpp
+  src/capi/capi_info.cpp
+  src/capi/capi_lanes.cpp
+  src/capi/capi_md5.cpp
   src/object/cencrypt.cpp
   src/object/dll_entry.cpp
   src/md5/md5_hex.cpp
