@@ -1,6 +1,6 @@
 #!/bin/sh
 # Fails unless the DLL's export table, and the __imp_ symbols of its import library when one is
-# given, name exactly the decorated symbols listed in EXPECTED (one a line, '#' comments).
+# given, name exactly the symbols listed in EXPECTED (one a line, '#' comments).
 #   usage: check-exports.sh EXPECTED DLL [IMPORT_LIBRARY]
 set -eu
 expected_file=$1
@@ -36,7 +36,10 @@ compare() {
 "$readobj" --coff-exports "$dll" | sed -n 's/^ *Name: \(..*\)$/\1/p' | LC_ALL=C sort >"$tmp/dll"
 compare "the export table of $dll" "$tmp/dll"
 if [ -n "$implib" ]; then
-  "$nm" "$implib" | sed -n 's/^.* [A-Z] __imp_\(.*\)$/\1/p' | LC_ALL=C sort -u >"$tmp/lib"
+  # A cdecl C function's import symbol carries the underscore of its decoration (__imp__name);
+  # the export table names it without.
+  "$nm" "$implib" | sed -n 's/^.* [A-Z] __imp_\(.*\)$/\1/p' | sed 's/^_\([^?]\)/\1/' |
+    LC_ALL=C sort -u >"$tmp/lib"
   compare "the import library $implib" "$tmp/lib"
 fi
 echo "check-exports: $dll${implib:+ and $implib} export exactly the $(wc -l <"$tmp/expected") expected names"
