@@ -36,7 +36,6 @@
 #include "bench.h"
 #include "client/bytes.h"
 #include "client/ciphers.h"
-#include "client/internal.h"
 
 namespace cipherkit_client {
 namespace {
@@ -51,25 +50,17 @@ const char* const kKeys[kCipherCount] = {
 const char* const kIvHex = "1234567890ABCDEF";
 constexpr std::size_t kPiece = 64 << 10;  // ours is fed in pieces of this size
 
-const char* mode_name(Mode mode) { return mode == Mode::cbc ? "cbc" : "ctr"; }
+using cipherkit::mode_name;
 
 // The bytes of hex text written in this file.
 Bytes hex_bytes(const char* text) { return from_hex(text).bytes; }
 
-// Ours: the description's keyed cipher in a ModeCipher, fed in 64 KiB pieces.
+// Ours: the library's cipher (the C interface's, which takes every key size and runs the
+// multi-block routines) in a ModeCipher, fed in 64 KiB pieces.
 Encrypt ours_row(Cipher c, Mode mode) {
   return [c, mode](const Bytes& key, const unsigned char* iv, const unsigned char* in,
                    unsigned char* out, std::size_t n) {
-    static CEncrypt library;
-    const CipherDescription& d = kCiphers[c];
-    Schedule schedule;
-    KeyedCipher keyed;
-    if (d.key_sizes.contains(key.size())) {
-      keyed = d.make(library, key.data(), key.size());
-    } else {
-      d.prepared->prepare(kInternalRoutines, key.data(), key.size(), 0, schedule);
-      keyed = d.prepared->make(library, schedule);
-    }
+    const KeyedCipher keyed = make_library_cipher(kCiphers[c], key.data(), key.size(), 0);
     cipherkit::ModeCipher cipher(*keyed, mode, cipherkit::Direction::encrypt,
                                  cipherkit::Padding::none, iv, cipherkit::kBlockSize);
     std::size_t done = 0;

@@ -17,10 +17,13 @@
 #include <memory>
 #include <string_view>
 
+#include "cast/cast.h"
+#include "cast/cast.h"
 #include "cipherkit.h"
 #include "client/ciphers.h"
-#include "client/internal.h"
 #include "fuzz_common.h"
+#include "rc5/rc5.h"
+#include "rc5/rc5.h"
 
 using namespace cipherkit_client;
 using cipherkit_client::CipherDescription;
@@ -202,7 +205,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                 : kOtherRounds[pick - 3];
     Schedule internal;
     std::memset(&internal, 0, sizeof internal);
-    prepared->prepare(cipherkit_client::kInternalRoutines, key, length, rounds, internal);
+    // The internal routines the C interface keys these ciphers with.
+    if (cipher.library_id == CIPHERKIT_RC5) {
+      rc5_make_schedule(&internal.rc5, static_cast<int>(length), key, rounds);
+    } else {
+      cast_make_schedule(&internal.cast, static_cast<int>(length), key);
+    }
     std::memcpy(&saved, &internal, sizeof saved);
     check_blocks(blocks, blocks_size, library, internal, offset, choice,
                  *peer.make(true, key, length, rounds), *peer.make(false, key, length, rounds));
