@@ -21,40 +21,10 @@ CEncrypt::CEncrypt()
       m_pfnCAST_encrypt(cast_encrypt_block),
       m_pfnCAST_decrypt(cast_decrypt_block) {}
 
-// Written out rather than defaulted: these are exported members with a fixed meaning, copying
-// the routine table field by field.
-CEncrypt::CEncrypt(const CEncrypt& other)
-    : IEncrypt(other),
-      m_pfnDES_set_key(other.m_pfnDES_set_key),
-      m_pfnDES_encrypt1(other.m_pfnDES_encrypt1),
-      m_pfnDES_encrypt3(other.m_pfnDES_encrypt3),
-      m_pfnDES_decrypt3(other.m_pfnDES_decrypt3),
-      m_pfnRC5_32_decrypt(other.m_pfnRC5_32_decrypt),
-      m_pfnRC5_32_encrypt(other.m_pfnRC5_32_encrypt),
-      m_pfnRC5_32_set_key(other.m_pfnRC5_32_set_key),
-      m_pfnidea_set_encrypt_key(other.m_pfnidea_set_encrypt_key),
-      m_pfnidea_set_decrypt_key(other.m_pfnidea_set_decrypt_key),
-      m_pfnidea_encrypt(other.m_pfnidea_encrypt),
-      m_pfnCAST_set_key(other.m_pfnCAST_set_key),
-      m_pfnCAST_encrypt(other.m_pfnCAST_encrypt),
-      m_pfnCAST_decrypt(other.m_pfnCAST_decrypt) {}
-
-CEncrypt& CEncrypt::operator=(const CEncrypt& other) {
-  m_pfnDES_set_key = other.m_pfnDES_set_key;
-  m_pfnDES_encrypt1 = other.m_pfnDES_encrypt1;
-  m_pfnDES_encrypt3 = other.m_pfnDES_encrypt3;
-  m_pfnDES_decrypt3 = other.m_pfnDES_decrypt3;
-  m_pfnRC5_32_decrypt = other.m_pfnRC5_32_decrypt;
-  m_pfnRC5_32_encrypt = other.m_pfnRC5_32_encrypt;
-  m_pfnRC5_32_set_key = other.m_pfnRC5_32_set_key;
-  m_pfnidea_set_encrypt_key = other.m_pfnidea_set_encrypt_key;
-  m_pfnidea_set_decrypt_key = other.m_pfnidea_set_decrypt_key;
-  m_pfnidea_encrypt = other.m_pfnidea_encrypt;
-  m_pfnCAST_set_key = other.m_pfnCAST_set_key;
-  m_pfnCAST_encrypt = other.m_pfnCAST_encrypt;
-  m_pfnCAST_decrypt = other.m_pfnCAST_decrypt;
-  return *this;
-}
+// Defined here, not in the header, so that they stay exported members with a fixed meaning:
+// copying the routine table.
+CEncrypt::CEncrypt(const CEncrypt& other) = default;
+CEncrypt& CEncrypt::operator=(const CEncrypt& other) = default;
 
 // Each operation is one indirect call; the DES block operations add the SP table, RC5 and
 // CAST-128 their fixed key length (and RC5 its round count).
