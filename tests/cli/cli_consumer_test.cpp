@@ -48,7 +48,6 @@ std::string random_text(std::mt19937& rng, std::size_t n) {
 }
 
 TEST(CliConsumers, DecryptWhatTheToolWritesAndTheReverse) {
-  if (tool_is_emulated()) GTEST_SKIP() << "the consumers are host programs";
   std::mt19937 rng(0xc0de);
   TempDir dir;
   for (const KeyCase& k : kKeys) {
@@ -71,11 +70,11 @@ TEST(CliConsumers, DecryptWhatTheToolWritesAndTheReverse) {
         SCOPED_TRACE(consumer);
         std::vector<std::string> args = {"decrypt", name, key_file, ecb ? "" : iv_file};
         if (k.rounds != 0) args.push_back(std::to_string(k.rounds));
-        const Result read = run_program(consumer, args, fed(written.out));
+        const Result read = run_target_program(consumer, args, fed(written.out));
         ASSERT_EQ(read.status, 0) << read.err;
         EXPECT_EQ(read.out, message);
         args[0] = "encrypt";
-        const Result made = run_program(consumer, args, fed(message));
+        const Result made = run_target_program(consumer, args, fed(message));
         ASSERT_EQ(made.status, 0) << made.err;
         EXPECT_EQ(made.out, written.out);
         const Result back = run_tool(tool_decrypt, fed(made.out));
@@ -93,10 +92,10 @@ TEST(CliConsumers, ReportTheLibrarysErrors) {
   const std::string key8 = dir.write("key8", std::string(8, 'k'));
   for (const char* consumer : {CIPHERKIT_C_CRYPT, CIPHERKIT_CPP_CRYPT}) {
     SCOPED_TRACE(consumer);
-    Result r = run_program(consumer, {"encrypt", "cast-ecb", key17});
+    Result r = run_target_program(consumer, {"encrypt", "cast-ecb", key17});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("wrong key size"), std::string::npos) << r.err;
-    r = run_program(consumer, {"decrypt", "des-ecb", key8}, fed(std::string(8, 'x')));
+    r = run_target_program(consumer, {"decrypt", "des-ecb", key8}, fed(std::string(8, 'x')));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("bad padding"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");

@@ -20,11 +20,14 @@ namespace cipherkit_cli_test {
 namespace {
 
 // The command that runs the tool: the emulator's words, if any, then the tool itself.
-std::vector<std::string> tool_command() {
+// A program built for the target, under the cross-compiling emulator when there is one.
+std::vector<std::string> target_command(const std::string& program) {
   std::vector<std::string> command = CIPHERKIT_TOOL_EMULATOR;
-  command.push_back(CIPHERKIT_TOOL);
+  command.push_back(program);
   return command;
 }
+
+std::vector<std::string> tool_command() { return target_command(CIPHERKIT_TOOL); }
 
 void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
@@ -121,7 +124,12 @@ Result run_program(const std::string& program, const std::vector<std::string>& a
 bool tool_is_emulated() { return tool_command().size() > 1; }
 
 Result run_tool(const std::vector<std::string>& args, const RunOptions& options) {
-  std::vector<std::string> command = tool_command();
+  return run_target_program(CIPHERKIT_TOOL, args, options);
+}
+
+Result run_target_program(const std::string& program, const std::vector<std::string>& args,
+                          const RunOptions& options) {
+  std::vector<std::string> command = target_command(program);
   command.insert(command.end(), args.begin(), args.end());
   const std::string program = command.front();
   return run_program(program, std::vector<std::string>(command.begin() + 1, command.end()),

@@ -29,6 +29,9 @@ Result run_program(const std::string& program, const std::vector<std::string>& a
                    const RunOptions& options = {});
 // Runs the tool under test, under the cross-compiling emulator when there is one.
 Result run_tool(const std::vector<std::string>& args, const RunOptions& options = {});
+// Runs another program built for the target (the consumers of tests/consumer) likewise.
+Result run_target_program(const std::string& program, const std::vector<std::string>& args,
+                          const RunOptions& options = {});
 // True when the tool runs under an emulator (limits on the child then apply to the emulator).
 bool tool_is_emulated();
 // Why an address-space limit on the tool proves nothing here (a sanitizer build reserves large
