@@ -131,8 +131,7 @@ Result run_target_program(const std::string& program, const std::vector<std::str
                           const RunOptions& options) {
   std::vector<std::string> command = target_command(program);
   command.insert(command.end(), args.begin(), args.end());
-  const std::string program = command.front();
-  return run_program(program, std::vector<std::string>(command.begin() + 1, command.end()),
+  return run_program(command.front(), std::vector<std::string>(command.begin() + 1, command.end()),
                      options);
 }
 
