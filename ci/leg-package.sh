@@ -13,6 +13,23 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 jobs=$JOBS
 
+# CAST-128 with RFC 2144's 128-bit key in CBC: what `cipherkit encrypt cast5-cbc --key
+# 0123456712345678234567893456789A --iv 1234567890ABCDEF` writes for "Attack at dawn".
+printf '\x01\x23\x45\x67\x12\x34\x56\x78\x23\x45\x67\x89\x34\x56\x78\x9a' >"$work/cast.key"
+printf '\x12\x34\x56\x78\x90\xab\xcd\xef' >"$work/cast.iv"
+cast_cbc=06c34861ce181e58f076380cd600ec95
+crypt_check() {  # crypt_check DIR: the C and C++ consumers in DIR encrypt and decrypt it
+  local dir=$1 program got
+  for program in "$dir/crypt/c_crypt" "$dir/crypt/cpp_crypt"; do
+    got=$(printf 'Attack at dawn' | "$program" encrypt cast5-cbc "$work/cast.key" "$work/cast.iv" |
+      od -An -tx1 | tr -d ' \n')
+    [ "$got" = "$cast_cbc" ] || ci_fail "$program encrypt gave $got, expected $cast_cbc"
+    got=$(printf 'Attack at dawn' | "$program" encrypt cast5-cbc "$work/cast.key" "$work/cast.iv" |
+      "$program" decrypt cast5-cbc "$work/cast.key" "$work/cast.iv")
+    [ "$got" = "Attack at dawn" ] || ci_fail "$program decrypt gave '$got'"
+  done
+}
+
 consumer() {  # consumer NAME PREFIX [cmake args...]: build and run tests/package both ways
   local name=$1 prefix=$2
   shift 2
@@ -20,6 +37,7 @@ consumer() {  # consumer NAME PREFIX [cmake args...]: build and run tests/packag
     "$@" >/dev/null
   cmake --build "$work/consumer-$name-cmake" >/dev/null
   "$work/consumer-$name-cmake/consumer"
+  crypt_check "$work/consumer-$name-cmake"
   local pcdir
   pcdir=$(dirname "$(find "$prefix" -name cipherkit.pc | head -n 1)")
   PKG_CONFIG_PATH="$pcdir" cmake -S "$src/tests/package" -B "$work/consumer-$name-pc" \
@@ -27,6 +45,7 @@ consumer() {  # consumer NAME PREFIX [cmake args...]: build and run tests/packag
   PKG_CONFIG_PATH="$pcdir" cmake --build "$work/consumer-$name-pc" >/dev/null
   # pkg-config gives no run path: point the loader at the library folder.
   LD_LIBRARY_PATH="$(dirname "$pcdir")" "$work/consumer-$name-pc/consumer"
+  LD_LIBRARY_PATH="$(dirname "$pcdir")" crypt_check "$work/consumer-$name-pc"
 }
 
 for kind in shared static; do
@@ -69,6 +88,10 @@ packages=$(for deb in "$work"/build-deb/*.deb; do dpkg-deb -f "$deb" Package; do
 trap 'dpkg -r $packages >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 ci_dpkg -i "$work"/build-deb/*.deb
 consumer system /usr
+# The installed tool writes what the consumers built against the installed library read.
+tool_cbc=$(printf 'Attack at dawn' | /usr/bin/cipherkit encrypt cast5-cbc \
+  --key 0123456712345678234567893456789A --iv 1234567890ABCDEF | od -An -tx1 | tr -d ' \n')
+[ "$tool_cbc" = "$cast_cbc" ] || ci_fail "the installed tool wrote $tool_cbc, expected $cast_cbc"
 # The tools package carries the known-answer files where the tool's help says they are.
 vectors=/usr/share/cipherkit/vectors
 /usr/bin/cipherkit selftest --help | grep -qF "$vectors" ||

@@ -12,7 +12,6 @@
 #include "md5_read.h"
 
 #include <cipherkit_c.h>
-
 #include <fcntl.h>
 
 #include <cerrno>
