@@ -45,6 +45,15 @@ if(BUILD_SHARED_LIBS)
   set(cipherkit_pc_cflags "")
 else()
   set(cipherkit_pc_cflags " -DCIPHERKIT_STATIC")
+  # A static C++ library brings the C++ runtime's needs into the program (type information, the
+  # unwinder's personality): a C program linking it names the runtime, as the C++ compiler's
+  # driver would.
+  set(cipherkit_pc_libs "")
+  foreach(lib IN LISTS CMAKE_CXX_IMPLICIT_LINK_LIBRARIES)
+    if(lib MATCHES "^(stdc\\+\\+|c\\+\\+|m)$")
+      string(APPEND cipherkit_pc_libs " -l${lib}")
+    endif()
+  endforeach()
 endif()
 configure_file(cmake/cipherkit.pc.in ${PROJECT_BINARY_DIR}/cipherkit.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/cipherkit.pc DESTINATION ${cipherkit_pc_dir}
