@@ -112,7 +112,7 @@ class Cipher(Context):
         """True when the mode adds and removes PKCS#7 padding."""
         return self._padding
 
-    def encryptor(self) -> "CipherStream":
+    def encryptor(self) -> CipherStream:
         """A CipherStream that encrypts one message fed in pieces."""
         if self._mode != "ecb":
             with self._lock:
@@ -123,7 +123,7 @@ class Cipher(Context):
                 self._encrypted = True
         return CipherStream(self, True)
 
-    def decryptor(self) -> "CipherStream":
+    def decryptor(self) -> CipherStream:
         """A CipherStream that decrypts one message fed in pieces."""
         return CipherStream(self, False)
 

@@ -42,6 +42,12 @@ class _Digest(Context):
         Context.__init__(twin, self._clone(), self._free)
         return twin
 
+    def __copy__(self):  # type: ignore[no-untyped-def]
+        return self.copy()
+
+    def __deepcopy__(self, memo: dict):  # type: ignore[no-untyped-def]
+        return self.copy()
+
     def digest(self) -> bytes:
         """The 16-byte digest of the message so far; the object can go on taking data."""
         handle = self._clone()
