@@ -9,6 +9,7 @@
 
 #include <cipherkit.h>
 #include <cipherkit_block.h>
+#include <cipherkit_c.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -50,25 +51,12 @@ struct KeySizes {
   }
 };
 
-// The library's internal routines that make schedules for keys IEncrypt does not take (see
-// src/cast/cast.h and src/rc5/rc5.h). The descriptions only know IEncrypt: a client linked with
-// the routines hands them in (client/internal.h), so that nothing here needs them.
-struct InternalRoutines {
-  void (*cast_make_schedule)(cast_key_st* schedule, int length, const unsigned char* key);
-  void (*rc5_make_schedule)(rc5_key_st* schedule, int length, const unsigned char* key, int rounds);
-};
-
-// Keys beyond IEncrypt's fixed sizes: a schedule prepared by an internal routine, then used
-// through IEncrypt like any other (cipherkit_block.h's prepared-schedule constructors).
+// Keys beyond IEncrypt's fixed sizes, which the library's C interface takes
+// (cipherkit::LibraryCipher, made by make_library_cipher).
 struct PreparedKeys {
   std::size_t min_size;  // the key lengths the cipher's standard allows, in bytes
   std::size_t max_size;
   int rounds[3];  // the round counts it allows; all 0 when the cipher has no round parameter
-  // Fills the cipher's record for the key. The routine treats sizes and round counts outside
-  // the ranges as it documents; callers that take keys from users check the ranges first.
-  void (*prepare)(const InternalRoutines& routines, const unsigned char* key, std::size_t size,
-                  int rounds, Schedule& schedule);
-  KeyedCipher (*make)(IEncrypt& library, const Schedule& schedule);
 
   constexpr bool allows(std::size_t size, int round_count) const {
     if (size < min_size || size > max_size) return false;
@@ -91,15 +79,15 @@ struct KnownAnswers {
   // A known-answer procedure of the standard beyond single blocks, for the rows labelled
   // "maintenance": iterations, a and b at the start, a and b at the end (RFC 2144 B.2). nullptr
   // when the cipher has none.
-  void (*maintenance)(IEncrypt& library, const InternalRoutines& routines, unsigned long iterations,
-                      Bytes& a, Bytes& b);
+  void (*maintenance)(unsigned long iterations, Bytes& a, Bytes& b);
 };
 
 struct CipherDescription {
-  const char* name;        // as typed on the tool's command line
-  const char* aliases[2];  // other accepted names, nullptr when unused
-  const char* summary;     // for help texts; a "\n" starts an indented continuation
-  KeySizes key_sizes;      // what the IEncrypt path takes
+  int library_id;       // the C interface's id (cipherkit_c.h)
+  const char* name;     // the library's name for it (cipherkit_cipher_name); the other
+                        // names it takes are the library's too (cipherkit_cipher_alias)
+  const char* summary;  // for help texts; a "\n" starts an indented continuation
+  KeySizes key_sizes;   // what the IEncrypt path takes
   std::size_t default_key_size;
   // Triple DES's key is three DES keys K1 K2 K3, one field each in its known-answer file.
   std::size_t key_parts;
@@ -136,35 +124,16 @@ inline std::uint32_t* idea_words(unsigned char* pair) {
   return static_cast<std::uint32_t*>(static_cast<void*>(pair));
 }
 
-// The RC5 paper: RC5-32 with keys of 0 to 255 bytes; the library's routine runs 8, 12 or 16 rounds.
-inline constexpr PreparedKeys kRc5Prepared = {
-    0,            // key bytes, at least
-    255,          // and at most
-    {8, 12, 16},  // rounds
-    [](const InternalRoutines& r, const unsigned char* key, std::size_t size, int rounds,
-       Schedule& s) { r.rc5_make_schedule(&s.rc5, static_cast<int>(size), key, rounds); },
-    [](IEncrypt& e, const Schedule& s) -> KeyedCipher {
-      return std::make_unique<cipherkit::Rc5>(e, s.rc5);
-    },
-};
+// The RC5 paper: RC5-32 with keys of 0 to 255 bytes; the library runs 8, 12 or 16 rounds.
+inline constexpr PreparedKeys kRc5Prepared = {0, 255, {8, 12, 16}};
 
 // RFC 2144: keys of 40 to 128 bits; up to 80 bits run 12 rounds, longer keys 16.
-inline constexpr PreparedKeys kCastPrepared = {
-    5,          // key bytes, at least
-    16,         // and at most
-    {0, 0, 0},  // no round parameter
-    [](const InternalRoutines& r, const unsigned char* key, std::size_t size, int, Schedule& s) {
-      r.cast_make_schedule(&s.cast, static_cast<int>(size), key);
-    },
-    [](IEncrypt& e, const Schedule& s) -> KeyedCipher {
-      return std::make_unique<cipherkit::Cast128>(e, s.cast);
-    },
-};
+inline constexpr PreparedKeys kCastPrepared = {5, 16, {0, 0, 0}};
 
 inline constexpr CipherDescription kCiphers[] = {
     {
+        CIPHERKIT_DES,
         "des",
-        {nullptr, nullptr},
         "DES (FIPS 46-3): 8-byte key (parity bits are ignored)",
         {{8}},
         8,  // default key size
@@ -188,8 +157,8 @@ inline constexpr CipherDescription kCiphers[] = {
     },
     {
         // SP 800-67: C = E_K3(D_K2(E_K1(P))); a 16-byte key is keying option 2, K3 = K1.
+        CIPHERKIT_TRIPLE_DES,
         "3des",
-        {"tdes", "des-ede3"},
         "triple DES, EDE (NIST SP 800-67): 24-byte key K1 K2 K3, or 16 bytes K1 K2\n"
         "with K3 = K1",
         {{16, 24}},
@@ -218,8 +187,8 @@ inline constexpr CipherDescription kCiphers[] = {
          "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123", nullptr},
     },
     {
+        CIPHERKIT_RC5,
         "rc5",
-        {"rc5-32/12/16", nullptr},
         "RC5-32/12/16: 16-byte key, 12 rounds",
         {{16}},
         16,  // default key size
@@ -241,8 +210,8 @@ inline constexpr CipherDescription kCiphers[] = {
          nullptr},
     },
     {
+        CIPHERKIT_IDEA,
         "idea",
-        {nullptr, nullptr},
         "IDEA: 16-byte key",
         {{16}},
         16,  // default key size
@@ -271,8 +240,8 @@ inline constexpr CipherDescription kCiphers[] = {
     },
     {
         // RFC 2144: keys of up to 80 bits run 12 rounds; IEncrypt's 8-byte key is one of them.
+        CIPHERKIT_CAST128,
         "cast",
-        {"cast128", "cast5"},
         "CAST-128 (RFC 2144): 8-byte key, 12 rounds",
         {{8}},
         8,  // default key size
@@ -293,12 +262,17 @@ inline constexpr CipherDescription kCiphers[] = {
         {"cast128_rfc2144.txt", "RFC 2144, B.1 and B.2",
          "RFC 2144 appendix B.1 (128-, 80- and 40-bit keys) and the B.2 maintenance test\n"
          "(its 1- and 1000-iteration checkpoints; all 1,000,000 iterations with --full)",
-         "0123456712000000",
-         [](IEncrypt& e, const InternalRoutines& r, unsigned long iterations, Bytes& a, Bytes& b) {
-           cast_maintenance_forward(e, r.cast_make_schedule, iterations, a, b);
-         }},
+         "0123456712000000", cast_maintenance_forward},
     },
 };
+
+// The cipher over the library's C interface, for any key size and round count (0: the
+// default) its standard allows; the caller checks them first (PreparedKeys::allows,
+// cipherkit_cipher_check_key).
+inline KeyedCipher make_library_cipher(const CipherDescription& cipher, const unsigned char* key,
+                                       std::size_t size, int rounds) {
+  return std::make_unique<cipherkit::LibraryCipher>(cipher.library_id, key, size, rounds);
+}
 
 // Names compare without regard to ASCII letter case ("DES", "Cast5").
 inline bool same_name(std::string_view typed, std::string_view name) {
@@ -311,13 +285,13 @@ inline bool same_name(std::string_view typed, std::string_view name) {
   return true;
 }
 
-// The description with this name or alias, in any letter case, or nullptr.
+// The description of the cipher with this name or alias (the library's names, in any letter
+// case), or nullptr.
 inline const CipherDescription* find_cipher(std::string_view name) {
+  int id = 0;
+  if (cipherkit_cipher_id(std::string(name).c_str(), &id) != CIPHERKIT_OK) return nullptr;
   for (const CipherDescription& cipher : kCiphers) {
-    if (same_name(name, cipher.name)) return &cipher;
-    for (const char* alias : cipher.aliases) {
-      if (alias != nullptr && same_name(name, alias)) return &cipher;
-    }
+    if (cipher.library_id == id) return &cipher;
   }
   return nullptr;
 }

@@ -27,6 +27,7 @@ set(cipherkit_api_sources
   src/capi/capi_info.cpp
   src/capi/capi_lanes.cpp
   src/capi/capi_md5.cpp
+  src/capi/capi_mode.cpp
   src/object/cencrypt.cpp
   src/object/dll_entry.cpp
   src/md5/md5_hex.cpp

@@ -1,11 +1,14 @@
-// cipherkit_block.h: the five ciphers as keyed 64-bit block ciphers, with blocks as bytes in each
-// standard's own order. Header-only and built on IEncrypt alone, so it works the same against the
-// shared library, the static one and both Windows DLLs; nothing here is exported.
+// cipherkit_block.h: the five ciphers as keyed 64-bit block ciphers over runs of blocks, with
+// blocks as bytes in each standard's own order. Header-only; nothing here is exported. Two kinds:
+// LibraryCipher, over the library's C interface (every key size, the multi-block routines), and
+// the classes over IEncrypt (Des, TripleDes, Rc5, Idea, Cast128), which work with any binary
+// that has that interface, through the shared library, the static one and both Windows DLLs.
 // SPDX-License-Identifier: MIT
 #ifndef CIPHERKIT_BLOCK_H
 #define CIPHERKIT_BLOCK_H
 
 #include <cipherkit.h>
+#include <cipherkit_c.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -58,39 +61,55 @@ inline void wipe(void* p, std::size_t n) noexcept {
 }
 }  // namespace detail
 
-// A keyed block cipher. encrypt and decrypt transform `blocks` consecutive 8-byte blocks from in
-// to out; in and out may be the same buffer, otherwise they must not overlap. The cipher keeps a
-// reference to the IEncrypt it was made with, which must outlive it.
+// Which way a cipher runs.
+enum class Direction { encrypt, decrypt };
+
+// A keyed block cipher over runs of blocks: encrypt and decrypt transform `blocks` consecutive
+// 8-byte blocks of the standard's bytes from in to out; in and out may be the same buffer,
+// otherwise they must not overlap. preferred_blocks() is the run the cipher works on at once (1
+// for one block at a time): callers that hand multiples of it use the fastest path.
 class BlockCipher {
  public:
-  explicit BlockCipher(WordOrder order) noexcept : order_(order) {}
+  BlockCipher() noexcept = default;
   BlockCipher(const BlockCipher&) = delete;
   BlockCipher& operator=(const BlockCipher&) = delete;
   virtual ~BlockCipher() = default;
 
+  virtual void encrypt(const unsigned char* in, unsigned char* out,
+                       std::size_t blocks) const noexcept = 0;
+  virtual void decrypt(const unsigned char* in, unsigned char* out,
+                       std::size_t blocks) const noexcept = 0;
+  virtual std::size_t preferred_blocks() const noexcept { return 1; }
+};
+
+// The ciphers over any IEncrypt (the library's CEncrypt, or another binary with the same
+// interface): one block pair per call, mapped from and to the standard's bytes. Each keeps a
+// reference to the IEncrypt it was made with, which must outlive it.
+class PairCipher : public BlockCipher {
+ public:
+  explicit PairCipher(WordOrder order) noexcept : order_(order) {}
+
   WordOrder word_order() const noexcept { return order_; }
 
-  void encrypt(const unsigned char* in, unsigned char* out, std::size_t blocks) const noexcept {
-    transform(in, out, blocks, true);
+  void encrypt(const unsigned char* in, unsigned char* out,
+               std::size_t blocks) const noexcept final {
+    transform(in, out, blocks, Direction::encrypt);
   }
-  void decrypt(const unsigned char* in, unsigned char* out, std::size_t blocks) const noexcept {
-    transform(in, out, blocks, false);
+  void decrypt(const unsigned char* in, unsigned char* out,
+               std::size_t blocks) const noexcept final {
+    transform(in, out, blocks, Direction::decrypt);
   }
-  // One block as a block pair, in place: for the chained modes, which carry the chaining value
-  // as words and map bytes only on the way in and out.
-  void encrypt_pair(BlockPair& pair) const noexcept { crypt_pair(pair, true); }
-  void decrypt_pair(BlockPair& pair) const noexcept { crypt_pair(pair, false); }
 
  protected:
-  // Encrypts (forward) or decrypts one block pair in place.
-  virtual void crypt_pair(BlockPair& pair, bool forward) const noexcept = 0;
+  // Encrypts or decrypts one block pair in place.
+  virtual void crypt_pair(BlockPair& pair, Direction direction) const noexcept = 0;
 
  private:
   void transform(const unsigned char* in, unsigned char* out, std::size_t blocks,
-                 bool forward) const noexcept {
+                 Direction direction) const noexcept {
     for (std::size_t i = 0; i < blocks; ++i, in += kBlockSize, out += kBlockSize) {
       BlockPair pair = to_block_pair(in, order_);
-      crypt_pair(pair, forward);
+      crypt_pair(pair, direction);
       from_block_pair(pair, order_, out);
     }
   }
@@ -99,17 +118,17 @@ class BlockCipher {
 };
 
 // DES (FIPS 46-3): 8 key bytes, parity bits ignored.
-class Des final : public BlockCipher {
+class Des final : public PairCipher {
  public:
   Des(IEncrypt& cipher, const unsigned char* key) noexcept
-      : BlockCipher(WordOrder::little_endian), cipher_(cipher) {
+      : PairCipher(WordOrder::little_endian), cipher_(cipher) {
     cipher_.DES_set_key(key, &ks_);
   }
   ~Des() override { detail::wipe(&ks_, sizeof ks_); }
 
  private:
-  void crypt_pair(BlockPair& pair, bool forward) const noexcept override {
-    cipher_.DES_encrypt1(pair.bytes(), &ks_, forward ? 1 : 0);
+  void crypt_pair(BlockPair& pair, Direction direction) const noexcept override {
+    cipher_.DES_encrypt1(pair.bytes(), &ks_, direction == Direction::encrypt ? 1 : 0);
   }
   IEncrypt& cipher_;
   mutable DES_ks ks_;  // the block operations only read it; IEncrypt takes it non-const
@@ -117,11 +136,11 @@ class Des final : public BlockCipher {
 
 // Triple DES, EDE form (SP 800-67): C = E_K3(D_K2(E_K1(P))), each key 8 bytes. K1 = K3 gives
 // the two-key form, K1 = K2 = K3 single DES.
-class TripleDes final : public BlockCipher {
+class TripleDes final : public PairCipher {
  public:
   TripleDes(IEncrypt& cipher, const unsigned char* k1, const unsigned char* k2,
             const unsigned char* k3) noexcept
-      : BlockCipher(WordOrder::little_endian), cipher_(cipher) {
+      : PairCipher(WordOrder::little_endian), cipher_(cipher) {
     cipher_.DES_set_key(k1, &ks_[0]);
     cipher_.DES_set_key(k2, &ks_[1]);
     cipher_.DES_set_key(k3, &ks_[2]);
@@ -129,8 +148,8 @@ class TripleDes final : public BlockCipher {
   ~TripleDes() override { detail::wipe(ks_, sizeof ks_); }
 
  private:
-  void crypt_pair(BlockPair& pair, bool forward) const noexcept override {
-    if (forward) {
+  void crypt_pair(BlockPair& pair, Direction direction) const noexcept override {
+    if (direction == Direction::encrypt) {
       cipher_.DES_encrypt3(pair.bytes(), &ks_[0], &ks_[1], &ks_[2]);
     } else {
       cipher_.DES_decrypt3(pair.bytes(), &ks_[0], &ks_[1], &ks_[2]);
@@ -142,19 +161,19 @@ class TripleDes final : public BlockCipher {
 
 // RC5-32 (the RC5 paper). From 16 key bytes: 12 rounds. From a prepared schedule: the rounds it
 // records (8, 12 or 16), so schedules made for other key lengths work too.
-class Rc5 final : public BlockCipher {
+class Rc5 final : public PairCipher {
  public:
   Rc5(IEncrypt& cipher, const unsigned char* key) noexcept
-      : BlockCipher(WordOrder::little_endian), cipher_(cipher) {
+      : PairCipher(WordOrder::little_endian), cipher_(cipher) {
     cipher_.RC5_32_set_key(&ks_, key);
   }
   Rc5(IEncrypt& cipher, const rc5_key_st& schedule) noexcept
-      : BlockCipher(WordOrder::little_endian), cipher_(cipher), ks_(schedule) {}
+      : PairCipher(WordOrder::little_endian), cipher_(cipher), ks_(schedule) {}
   ~Rc5() override { detail::wipe(&ks_, sizeof ks_); }
 
  private:
-  void crypt_pair(BlockPair& pair, bool forward) const noexcept override {
-    if (forward) {
+  void crypt_pair(BlockPair& pair, Direction direction) const noexcept override {
+    if (direction == Direction::encrypt) {
       cipher_.RC5_32_encrypt(pair.bytes(), &ks_);
     } else {
       cipher_.RC5_32_decrypt(pair.bytes(), &ks_);
@@ -165,10 +184,10 @@ class Rc5 final : public BlockCipher {
 };
 
 // IDEA (Lai and Massey): 16 key bytes. Keeps the encryption and the derived decryption schedule.
-class Idea final : public BlockCipher {
+class Idea final : public PairCipher {
  public:
   Idea(IEncrypt& cipher, const unsigned char* key) noexcept
-      : BlockCipher(WordOrder::big_endian), cipher_(cipher) {
+      : PairCipher(WordOrder::big_endian), cipher_(cipher) {
     cipher_.idea_set_encrypt_key(key, &encrypt_ks_);
     cipher_.idea_set_decrypt_key(&encrypt_ks_, &decrypt_ks_);
   }
@@ -178,8 +197,8 @@ class Idea final : public BlockCipher {
   }
 
  private:
-  void crypt_pair(BlockPair& pair, bool forward) const noexcept override {
-    cipher_.idea_encrypt(pair.word, forward ? &encrypt_ks_ : &decrypt_ks_);
+  void crypt_pair(BlockPair& pair, Direction direction) const noexcept override {
+    cipher_.idea_encrypt(pair.word, direction == Direction::encrypt ? &encrypt_ks_ : &decrypt_ks_);
   }
   IEncrypt& cipher_;
   mutable idea_key_st encrypt_ks_;
@@ -188,19 +207,19 @@ class Idea final : public BlockCipher {
 
 // CAST-128 (RFC 2144). From 8 key bytes: 12 rounds. From a prepared schedule: the rounds it
 // records, so schedules made for keys of 5 to 16 bytes work too.
-class Cast128 final : public BlockCipher {
+class Cast128 final : public PairCipher {
  public:
   Cast128(IEncrypt& cipher, const unsigned char* key) noexcept
-      : BlockCipher(WordOrder::big_endian), cipher_(cipher) {
+      : PairCipher(WordOrder::big_endian), cipher_(cipher) {
     cipher_.CAST_set_key(&ks_, key);
   }
   Cast128(IEncrypt& cipher, const cast_key_st& schedule) noexcept
-      : BlockCipher(WordOrder::big_endian), cipher_(cipher), ks_(schedule) {}
+      : PairCipher(WordOrder::big_endian), cipher_(cipher), ks_(schedule) {}
   ~Cast128() override { detail::wipe(&ks_, sizeof ks_); }
 
  private:
-  void crypt_pair(BlockPair& pair, bool forward) const noexcept override {
-    if (forward) {
+  void crypt_pair(BlockPair& pair, Direction direction) const noexcept override {
+    if (direction == Direction::encrypt) {
       cipher_.CAST_encrypt(pair.bytes(), &ks_);
     } else {
       cipher_.CAST_decrypt(pair.bytes(), &ks_);
@@ -208,6 +227,45 @@ class Cast128 final : public BlockCipher {
   }
   IEncrypt& cipher_;
   mutable cast_key_st ks_;
+};
+
+// Any cipher of the library with any key size its standard allows, over the C interface
+// (cipherkit_c.h): runs of blocks go to the library's multi-block routines. Made by id or by
+// name ("cast5", "3des"); status() is CIPHERKIT_OK or why the cipher could not be made, in
+// which case encrypt and decrypt write nothing. Movable; the key schedule is wiped when the
+// cipher goes away.
+class LibraryCipher final : public BlockCipher {
+ public:
+  LibraryCipher(int id, const unsigned char* key, std::size_t key_size, int rounds = 0) noexcept
+      : status_(cipherkit_cipher_new(&cipher_, id, key, key_size, rounds)) {}
+  LibraryCipher(const char* name, const unsigned char* key, std::size_t key_size,
+                int rounds = 0) noexcept
+      : status_(cipherkit_cipher_new_by_name(&cipher_, name, key, key_size, rounds)) {}
+  LibraryCipher(LibraryCipher&& other) noexcept : cipher_(other.cipher_), status_(other.status_) {
+    other.cipher_ = nullptr;
+    other.status_ = CIPHERKIT_ERROR_NULL_POINTER;
+  }
+  LibraryCipher& operator=(LibraryCipher&&) = delete;
+  ~LibraryCipher() override { cipherkit_cipher_free(cipher_); }
+
+  int status() const noexcept { return status_; }
+  bool ok() const noexcept { return cipher_ != nullptr; }
+
+  void encrypt(const unsigned char* in, unsigned char* out,
+               std::size_t blocks) const noexcept override {
+    if (cipher_ != nullptr) static_cast<void>(cipherkit_cipher_encrypt(cipher_, in, out, blocks));
+  }
+  void decrypt(const unsigned char* in, unsigned char* out,
+               std::size_t blocks) const noexcept override {
+    if (cipher_ != nullptr) static_cast<void>(cipherkit_cipher_decrypt(cipher_, in, out, blocks));
+  }
+  std::size_t preferred_blocks() const noexcept override {
+    return cipherkit_cipher_parallel_blocks(cipher_);
+  }
+
+ private:
+  cipherkit_cipher* cipher_ = nullptr;
+  int status_;
 };
 
 }  // namespace cipherkit

@@ -44,6 +44,11 @@ extern "C" {
 #define CIPHERKIT_ERROR_FINISHED (-5)       /* the digest was already finished */
 #define CIPHERKIT_ERROR_NO_MEMORY (-6)      /* allocation failed */
 #define CIPHERKIT_ERROR_LANE (-7)           /* a lane index or count out of range */
+#define CIPHERKIT_ERROR_UNKNOWN_MODE (-8)   /* a -MODE suffix that no mode has */
+#define CIPHERKIT_ERROR_IV_SIZE (-9)        /* ECB takes no IV, the other modes 8 bytes */
+#define CIPHERKIT_ERROR_OUTPUT_SIZE (-10)   /* less room than the call writes; nothing consumed */
+#define CIPHERKIT_ERROR_NOT_WHOLE_BLOCKS (-11) /* ECB or CBC without padding ended mid-block */
+#define CIPHERKIT_ERROR_BAD_PADDING (-12)      /* decryption: the last block's PKCS#7 padding */
 
 /* The ciphers. */
 #define CIPHERKIT_DES 1 /* FIPS 46-3: 8-byte keys, parity bits ignored */
@@ -105,6 +110,44 @@ CIPHERKIT_C_API int cipherkit_cipher_decrypt(const cipherkit_cipher* cipher, con
 /* The number of blocks the processor path in use works on at once for this cipher (1 when it
  * works on one block at a time): calls with multiples of it use the path fully. */
 CIPHERKIT_C_API size_t cipherkit_cipher_parallel_blocks(const cipherkit_cipher* cipher);
+
+/* ---------------------------------------------------------------------------------------------
+ * Modes of operation (SP 800-38A, FIPS 81): ECB, CBC, CFB with 64-bit feedback, OFB and CTR (the
+ * IV the first counter block, a big-endian 64-bit number wrapping modulo 2^64), over messages fed
+ * in pieces of any size. One context holds one message at a time; reset starts the next. */
+
+#define CIPHERKIT_DECRYPT 0
+#define CIPHERKIT_ENCRYPT 1
+#define CIPHERKIT_PADDING_NONE 0
+/* PKCS#7 (RFC 5652 section 6.3) where the mode takes padding (ECB, CBC); the stream modes take
+ * data of any length and are never padded. */
+#define CIPHERKIT_PADDING_PKCS7 1
+
+typedef struct cipherkit_mode cipherkit_mode;
+
+/* A cipher in a mode from a name "CIPHER[-MODE]" in any letter case ("cast5-cbc",
+ * "des-ede3-ctr"; CBC when no mode is named), with a key as cipherkit_cipher_new takes it, the
+ * IV (none for ECB, 8 bytes otherwise), a padding and the direction. On failure *mode is NULL. */
+CIPHERKIT_C_API int cipherkit_mode_new(cipherkit_mode** mode, const char* name, int direction,
+                                       const uint8_t* key, size_t key_size, const uint8_t* iv,
+                                       size_t iv_size, int padding, int rounds);
+/* Starts a new message with a new IV, whatever state the last one was left in. */
+CIPHERKIT_C_API int cipherkit_mode_reset(cipherkit_mode* mode, const uint8_t* iv, size_t iv_size);
+/* The exact number of bytes the next update of in_size bytes writes, and the room finish needs
+ * (a block for padded encryption, 7 bytes for padded decryption, else 0). */
+CIPHERKIT_C_API size_t cipherkit_mode_update_size(const cipherkit_mode* mode, size_t in_size);
+CIPHERKIT_C_API size_t cipherkit_mode_finish_size(const cipherkit_mode* mode);
+/* Transforms in_size bytes from in into out, which has out_capacity bytes of room (in place
+ * when out is in; otherwise they must not overlap); *written is set to the bytes written. */
+CIPHERKIT_C_API int cipherkit_mode_update(cipherkit_mode* mode, const uint8_t* in, size_t in_size,
+                                          uint8_t* out, size_t out_capacity, size_t* written);
+/* Ends the message: the last padded block, or the last block without its padding. Bad padding
+ * and a message that ends inside a block (without padding) are reported here; any outcome but
+ * CIPHERKIT_ERROR_OUTPUT_SIZE ends the message (further calls: CIPHERKIT_ERROR_FINISHED). */
+CIPHERKIT_C_API int cipherkit_mode_finish(cipherkit_mode* mode, uint8_t* out, size_t out_capacity,
+                                          size_t* written);
+/* Wipes the key schedule and the chaining state and frees the context; NULL is fine. */
+CIPHERKIT_C_API void cipherkit_mode_free(cipherkit_mode* mode);
 
 /* ---------------------------------------------------------------------------------------------
  * MD5 (RFC 1321). */

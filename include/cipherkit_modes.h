@@ -56,8 +56,6 @@ enum class Padding {
   pkcs7,  // ECB and CBC: encryption appends 1 to 8 bytes of value n, decryption checks them
 };
 
-enum class Direction { encrypt, decrypt };
-
 enum class [[nodiscard]] Status{
     ok,
     bad_iv_size,            // ECB takes no IV (size 0); the other modes take kBlockSize bytes
@@ -66,6 +64,10 @@ enum class [[nodiscard]] Status{
     not_whole_blocks,       // the message ended inside a block where the mode needs whole blocks
     bad_padding,            // decryption: the last block does not end in valid PKCS#7 padding
     finished,               // the message was already finished
+    unknown_cipher,         // a name that no cipher has
+    unknown_mode,           // a -MODE suffix that no mode has
+    bad_key_size,           // a key size the cipher's standard does not allow
+    bad_rounds,             // a round count the cipher does not take
 };
 
 // A short description of a status, for messages ("bad padding").
@@ -77,11 +79,36 @@ constexpr const char* describe(Status status) noexcept {
                                    "output buffer too small",
                                    "input is not a whole number of blocks",
                                    "bad padding",
-                                   "message already finished"};
+                                   "message already finished",
+                                   "unknown cipher",
+                                   "unknown mode",
+                                   "wrong key size",
+                                   "wrong number of rounds"};
   constexpr std::size_t kCount = sizeof kText / sizeof kText[0];
-  static_assert(kCount == static_cast<std::size_t>(Status::finished) + 1, "a text per status");
+  static_assert(kCount == static_cast<std::size_t>(Status::bad_rounds) + 1, "a text per status");
   const auto i = static_cast<std::size_t>(status);
   return i < kCount ? kText[i] : "unknown status";
+}
+
+// The modes' names, as a cipher name's -MODE suffix takes them (in any letter case).
+struct ModeName {
+  const char* name;
+  const char* alias;  // nullptr when none
+  Mode mode;
+};
+constexpr ModeName kModeNames[] = {{"ecb", nullptr, Mode::ecb},
+                                   {"cbc", nullptr, Mode::cbc},
+                                   {"cfb", "cfb64", Mode::cfb64},
+                                   {"ofb", "ofb64", Mode::ofb},
+                                   {"ctr", nullptr, Mode::ctr}};
+// The mode a cipher name without a -MODE suffix runs.
+constexpr Mode kDefaultMode = Mode::cbc;
+
+constexpr const char* mode_name(Mode mode) noexcept {
+  for (const ModeName& m : kModeNames) {
+    if (m.mode == mode) return m.name;
+  }
+  return "?";
 }
 
 // The outcome of a call that writes output: the status and the bytes written (0 unless ok).
@@ -111,11 +138,6 @@ inline void xor_into(unsigned char* out, const unsigned char* in, const unsigned
   }
   for (; i < n; ++i) out[i] = static_cast<unsigned char>(in[i] ^ key[i]);
 }
-// The xor of two blocks in the same word order is that of their bytes.
-inline void xor_pair(BlockPair& pair, const BlockPair& with) noexcept {
-  pair.word[0] ^= with.word[0];
-  pair.word[1] ^= with.word[1];
-}
 inline std::uint64_t load_be64(const unsigned char* b) noexcept {
   std::uint64_t v = 0;
   for (int i = 0; i < 8; ++i) v = v << 8 | b[i];
@@ -124,37 +146,82 @@ inline std::uint64_t load_be64(const unsigned char* b) noexcept {
 inline void store_be64(unsigned char* b, std::uint64_t v) noexcept {
   for (int i = 7; i >= 0; --i, v >>= 8) b[i] = static_cast<unsigned char>(v);
 }
-// Blocks the parallel directions hand to the cipher per call, through a buffer on the stack.
-constexpr std::size_t kRunBlocks = 128;
+// The most blocks the parallel directions hand the cipher per call, through a buffer on the
+// stack (4 KiB): the widest multi-block routine's run.
+constexpr std::size_t kMostRunBlocks = 512;
+// ASCII letters compare without regard to case; n bytes of a against the NUL-ended b.
+inline bool same_name(const char* a, std::size_t n, const char* b) noexcept {
+  for (std::size_t i = 0; i < n; ++i, ++b) {
+    const char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    if (c != *b) return false;
+  }
+  return *b == '\0';
+}
 }  // namespace detail
 
-// A block cipher in a mode of operation, over one message. It keeps a reference to the cipher,
-// which must outlive it. Not thread-safe; different ModeCiphers may share one cipher.
+// The mode a name (or alias) denotes, in any letter case; n is the name's length. Null when no
+// mode has that name.
+inline const ModeName* find_mode(const char* name, std::size_t n) noexcept {
+  for (const ModeName& m : kModeNames) {
+    if (detail::same_name(name, n, m.name) ||
+        (m.alias != nullptr && detail::same_name(name, n, m.alias))) {
+      return &m;
+    }
+  }
+  return nullptr;
+}
+
+// A block cipher in a mode of operation, over one message at a time (reset() starts the next).
+// Made over a cipher that the caller keeps alive (a temporary is refused at compile time), or
+// from a name such as "cast5-cbc", in which case it owns its cipher. Not thread-safe; different
+// ModeCiphers may share one cipher.
 class ModeCipher {
  public:
   // The IV (iv_size(mode) bytes; null is fine for ECB) is copied. A wrong IV size, or PKCS#7 for
   // a stream mode, is kept as the status that every call returns; status() shows it at once.
   ModeCipher(const BlockCipher& cipher, Mode mode, Direction direction, Padding padding,
              const unsigned char* iv, std::size_t iv_bytes) noexcept
-      : cipher_(cipher),
-        mode_(mode),
-        encrypt_(direction == Direction::encrypt),
-        pad_(padding == Padding::pkcs7) {
-    if (iv_bytes != iv_size(mode) || (iv_bytes != 0 && iv == nullptr)) {
-      status_ = Status::bad_iv_size;
-    } else if (pad_ && stream_mode()) {
-      status_ = Status::padding_not_supported;
-    } else {
-      detail::copy(chain_, iv, iv_bytes);
-      if (mode == Mode::ctr) counter_ = detail::load_be64(iv);
-    }
+      : cipher_(&cipher), mode_(mode), direction_(direction), padding_(padding) {
+    status_ = start(iv, iv_bytes);
   }
+  ModeCipher(const BlockCipher&& cipher, Mode mode, Direction direction, Padding padding,
+             const unsigned char* iv, std::size_t iv_bytes) = delete;
+
+  // The cipher and mode named "CIPHER[-MODE]" in any letter case ("cast5-cbc", "des-ede3-ctr",
+  // "idea"; CBC when no mode is named), keyed with key_size bytes of key (and rounds, for RC5;
+  // 0 for the cipher's default). PKCS#7 padding asks for padding where the mode takes it (ECB,
+  // CBC) and none for the stream modes, as the command-line tool does; Padding::none never pads.
+  // An unknown name, mode, key size or round count is the status every call returns.
+  ModeCipher(const char* name, Direction direction, const unsigned char* key, std::size_t key_size,
+             const unsigned char* iv, std::size_t iv_bytes, Padding padding = Padding::pkcs7,
+             int rounds = 0) noexcept
+      : owned_(named_cipher(name, key, key_size, rounds)),
+        cipher_(&owned_),
+        mode_(named_mode(name)),
+        direction_(direction),
+        padding_(stream_mode() ? Padding::none : padding) {
+    status_ = name_status(name);
+    if (status_ == Status::ok) status_ = start(iv, iv_bytes);
+  }
+
   ModeCipher(const ModeCipher&) = delete;
   ModeCipher& operator=(const ModeCipher&) = delete;
   ~ModeCipher() { wipe_state(); }
 
   // ok while the message is open; otherwise the error every call returns, or finished.
   Status status() const noexcept { return status_; }
+
+  // Starts a new message with a new IV, with the same cipher, mode, direction and padding,
+  // whatever state the last message was left in. A wrong IV size is returned and kept as the
+  // status; a cipher that could not be made stays an error.
+  Status reset(const unsigned char* iv, std::size_t iv_bytes) noexcept {
+    if (lasting(status_)) return status_;
+    wipe_state();
+    pending_size_ = 0;
+    used_ = kBlockSize;
+    status_ = start(iv, iv_bytes);
+    return status_;
+  }
 
   // The exact number of bytes the next update() of in_size bytes writes (0 when it would fail).
   std::size_t update_size(std::size_t in_size) const noexcept {
@@ -164,8 +231,8 @@ class ModeCipher {
   // The room finish() needs: a block for padded encryption, 7 bytes for padded decryption (the
   // last block without its padding), none otherwise.
   std::size_t finish_size() const noexcept {
-    if (status_ != Status::ok || !pad_) return 0;
-    return encrypt_ ? kBlockSize : kBlockSize - 1;
+    if (status_ != Status::ok || !padded()) return 0;
+    return encrypting() ? kBlockSize : kBlockSize - 1;
   }
 
   // Transforms in_size bytes of in into out, which has out_capacity bytes of room. out may be in
@@ -210,14 +277,95 @@ class ModeCipher {
   }
 
  private:
+  // The keyed cipher of a "CIPHER[-MODE]" name: the part before a mode suffix.
+  static std::size_t cipher_part(const char* name) noexcept {
+    if (name == nullptr) return 0;
+    const std::size_t n = std::strlen(name);
+    const char* dash = nullptr;
+    for (const char* p = name; *p != '\0'; ++p) {
+      if (*p == '-') dash = p;
+    }
+    if (dash == nullptr) return n;
+    return find_mode(dash + 1, n - static_cast<std::size_t>(dash + 1 - name)) != nullptr
+               ? static_cast<std::size_t>(dash - name)
+               : n;
+  }
+  static LibraryCipher named_cipher(const char* name, const unsigned char* key,
+                                    std::size_t key_size, int rounds) noexcept {
+    char cipher[32] = {0};
+    const std::size_t n = cipher_part(name);
+    if (n < sizeof cipher)
+      detail::copy(reinterpret_cast<unsigned char*>(cipher),
+                   reinterpret_cast<const unsigned char*>(name), n);
+    return LibraryCipher(cipher, key, key_size, rounds);
+  }
+  static Mode named_mode(const char* name) noexcept {
+    const std::size_t n = cipher_part(name);
+    if (name == nullptr || name[n] == '\0') return kDefaultMode;
+    return find_mode(name + n + 1, std::strlen(name + n + 1))->mode;
+  }
+  // Why a name's cipher could not be made, or ok.
+  Status name_status(const char* name) const noexcept {
+    switch (owned_.status()) {
+      case CIPHERKIT_OK:
+        return Status::ok;
+      case CIPHERKIT_ERROR_KEY_SIZE:
+        return Status::bad_key_size;
+      case CIPHERKIT_ERROR_ROUNDS:
+        return Status::bad_rounds;
+      default: {
+        // A name with a dash whose last part is no mode, and whose whole is no cipher either:
+        // most likely a mistyped mode.
+        const char* dash = name == nullptr ? nullptr : std::strrchr(name, '-');
+        int id = 0;
+        if (dash != nullptr && cipherkit_cipher_id(name, &id) != CIPHERKIT_OK) {
+          char before[32] = {0};
+          const std::size_t n = static_cast<std::size_t>(dash - name);
+          if (n < sizeof before) {
+            detail::copy(reinterpret_cast<unsigned char*>(before),
+                         reinterpret_cast<const unsigned char*>(name), n);
+            if (cipherkit_cipher_id(before, &id) == CIPHERKIT_OK) return Status::unknown_mode;
+          }
+        }
+        return Status::unknown_cipher;
+      }
+    }
+  }
+  // The errors that no new IV mends: a cipher or mode that could not be made, padding asked of
+  // a stream mode.
+  static bool lasting(Status s) noexcept {
+    return s == Status::padding_not_supported || s == Status::unknown_cipher ||
+           s == Status::unknown_mode || s == Status::bad_key_size || s == Status::bad_rounds;
+  }
+
+  bool encrypting() const noexcept { return direction_ == Direction::encrypt; }
+  bool padded() const noexcept { return padding_ == Padding::pkcs7; }
   bool stream_mode() const noexcept {
     return mode_ == Mode::cfb64 || mode_ == Mode::ofb || mode_ == Mode::ctr;
+  }
+
+  // Checks the IV and padding and takes the IV as the first chaining value.
+  Status start(const unsigned char* iv, std::size_t iv_bytes) noexcept {
+    if (iv_bytes != iv_size(mode_) || (iv_bytes != 0 && iv == nullptr)) return Status::bad_iv_size;
+    if (padded() && stream_mode()) return Status::padding_not_supported;
+    detail::copy(chain_, iv, iv_bytes);
+    if (mode_ == Mode::ctr) counter_ = detail::load_be64(iv);
+    return Status::ok;
+  }
+
+  // Blocks per call in the parallel directions: the most the stack buffer holds, cut to a
+  // multiple of the cipher's preferred run where that is smaller.
+  std::size_t run_blocks(std::size_t blocks) const noexcept {
+    std::size_t run = detail::kMostRunBlocks;
+    const std::size_t preferred = cipher_->preferred_blocks();
+    if (preferred > 1 && preferred < run) run = run / preferred * preferred;
+    return blocks < run ? blocks : run;
   }
 
   // ECB and CBC: the whole blocks that can go out of `total` bytes. Padded decryption holds the
   // last block back, as only finish() knows it is the last.
   std::size_t block_output(std::size_t total) const noexcept {
-    if (encrypt_ || !pad_) return total / kBlockSize * kBlockSize;
+    if (encrypting() || !padded()) return total / kBlockSize * kBlockSize;
     return total == 0 ? 0 : (total - 1) / kBlockSize * kBlockSize;
   }
 
@@ -260,15 +408,15 @@ class ModeCipher {
   }
 
   Result finish_blocks(unsigned char* out) noexcept {
-    if (encrypt_) {
-      if (!pad_) return {pending_size_ == 0 ? Status::ok : Status::not_whole_blocks, 0};
+    if (encrypting()) {
+      if (!padded()) return {pending_size_ == 0 ? Status::ok : Status::not_whole_blocks, 0};
       const std::size_t n = kBlockSize - pending_size_;  // 1..8, a whole block when none pend
       std::memset(pending_ + pending_size_, static_cast<int>(n), n);
       crypt_blocks(pending_, out, 1);
       return {Status::ok, kBlockSize};
     }
     if (pending_size_ % kBlockSize != 0) return {Status::not_whole_blocks, 0};
-    if (!pad_) return {Status::ok, 0};
+    if (!padded()) return {Status::ok, 0};
     if (pending_size_ == 0) return {Status::bad_padding, 0};  // no block to hold the padding
     unsigned char last[kBlockSize];
     crypt_blocks(pending_, last, 1);
@@ -295,33 +443,35 @@ class ModeCipher {
 
   // ECB and CBC: `blocks` whole blocks from in to out (the same buffer, or apart).
   void crypt_blocks(const unsigned char* in, unsigned char* out, std::size_t blocks) noexcept {
+    if (blocks == 0) return;
     if (mode_ == Mode::ecb) {
-      if (encrypt_) {
-        cipher_.encrypt(in, out, blocks);
+      if (encrypting()) {
+        cipher_->encrypt(in, out, blocks);
       } else {
-        cipher_.decrypt(in, out, blocks);
+        cipher_->decrypt(in, out, blocks);
       }
-    } else if (encrypt_) {
+    } else if (encrypting()) {
       // CBC encryption: C_i = E(P_i xor C_(i-1)), each block waiting for the one before.
-      const WordOrder order = cipher_.word_order();
-      BlockPair chain = to_block_pair(chain_, order);
       for (std::size_t i = 0; i < blocks; ++i, in += kBlockSize, out += kBlockSize) {
-        BlockPair block = to_block_pair(in, order);
-        detail::xor_pair(block, chain);
-        cipher_.encrypt_pair(block);
-        from_block_pair(block, order, out);
-        chain = block;
+        detail::xor_into(chain_, chain_, in, kBlockSize);
+        cipher_->encrypt(chain_, chain_, 1);
+        detail::copy(out, chain_, kBlockSize);
       }
-      from_block_pair(chain, order, chain_);
+    } else if (in != out) {
+      // CBC decryption, P_i = D(C_i) xor C_(i-1), straight into out: the ciphertext stays in
+      // place for the xor.
+      cipher_->decrypt(in, out, blocks);
+      detail::xor_into(out, out, chain_, kBlockSize);
+      detail::xor_into(out + kBlockSize, out + kBlockSize, in, (blocks - 1) * kBlockSize);
+      detail::copy(chain_, in + (blocks - 1) * kBlockSize, kBlockSize);
     } else {
-      // CBC decryption: P_i = D(C_i) xor C_(i-1), many blocks per call; the ciphertext is copied
-      // first, as in place the output overwrites it.
-      unsigned char saved[detail::kRunBlocks * kBlockSize];
+      // In place, each run's ciphertext is copied first, as the output overwrites it.
+      unsigned char saved[detail::kMostRunBlocks * kBlockSize];
       while (blocks != 0) {
-        const std::size_t run = blocks < detail::kRunBlocks ? blocks : detail::kRunBlocks;
+        const std::size_t run = run_blocks(blocks);
         const std::size_t bytes = run * kBlockSize;
         detail::copy(saved, in, bytes);
-        cipher_.decrypt(saved, out, run);
+        cipher_->decrypt(saved, out, run);
         detail::xor_into(out, out, chain_, kBlockSize);
         detail::xor_into(out + kBlockSize, out + kBlockSize, saved, bytes - kBlockSize);
         detail::copy(chain_, saved + bytes - kBlockSize, kBlockSize);
@@ -355,7 +505,7 @@ class ModeCipher {
       const unsigned char c = in[i];
       const unsigned char x = static_cast<unsigned char>(c ^ chain_[used_]);
       out[i] = x;
-      if (mode_ == Mode::cfb64) chain_[used_] = encrypt_ ? x : c;
+      if (mode_ == Mode::cfb64) chain_[used_] = encrypting() ? x : c;
     }
     return i;
   }
@@ -364,34 +514,31 @@ class ModeCipher {
   // in OFB the last keystream block; each starts as the IV.
   void next_keystream() noexcept {
     if (mode_ == Mode::ctr) detail::store_be64(chain_, counter_++);
-    cipher_.encrypt(chain_, chain_, 1);
+    cipher_->encrypt(chain_, chain_, 1);
     used_ = 0;
   }
 
   // CFB, OFB, CTR over whole blocks, starting with the keystream block spent.
   void crypt_stream_blocks(const unsigned char* in, unsigned char* out,
                            std::size_t blocks) noexcept {
-    if (mode_ == Mode::ofb || (mode_ == Mode::cfb64 && encrypt_)) {
-      // Each keystream block needs the one before (OFB) or the ciphertext before (CFB); the
-      // feedback stays in words from block to block.
-      const WordOrder order = cipher_.word_order();
-      BlockPair feedback = to_block_pair(chain_, order);
+    if (mode_ == Mode::ofb || (mode_ == Mode::cfb64 && encrypting())) {
+      // Each keystream block needs the one before (OFB) or the ciphertext before (CFB).
       for (std::size_t i = 0; i < blocks; ++i, in += kBlockSize, out += kBlockSize) {
-        cipher_.encrypt_pair(feedback);
-        BlockPair text = to_block_pair(in, order);
-        detail::xor_pair(text, feedback);
-        from_block_pair(text, order, out);
-        if (mode_ == Mode::cfb64) feedback = text;
+        cipher_->encrypt(chain_, chain_, 1);
+        if (mode_ == Mode::cfb64) {
+          detail::xor_into(chain_, chain_, in, kBlockSize);
+          detail::copy(out, chain_, kBlockSize);
+        } else {
+          detail::xor_into(out, in, chain_, kBlockSize);
+        }
       }
-      from_block_pair(feedback, order, chain_);
       return;
     }
     // CTR, and CFB decryption (keystream block i = E(C_(i-1))), many blocks per call.
-    unsigned char keystream[detail::kRunBlocks * kBlockSize];
-    const std::size_t used =
-        (blocks < detail::kRunBlocks ? blocks : detail::kRunBlocks) * kBlockSize;
+    unsigned char keystream[detail::kMostRunBlocks * kBlockSize];
+    const std::size_t used = run_blocks(blocks) * kBlockSize;
     while (blocks != 0) {
-      const std::size_t run = blocks < detail::kRunBlocks ? blocks : detail::kRunBlocks;
+      const std::size_t run = run_blocks(blocks);
       const std::size_t bytes = run * kBlockSize;
       if (mode_ == Mode::ctr) {
         for (std::size_t i = 0; i < run; ++i) {
@@ -402,7 +549,7 @@ class ModeCipher {
         detail::copy(keystream + kBlockSize, in, bytes - kBlockSize);
         detail::copy(chain_, in + bytes - kBlockSize, kBlockSize);  // read before out is written
       }
-      cipher_.encrypt(keystream, keystream, run);
+      cipher_->encrypt(keystream, keystream, run);
       detail::xor_into(out, in, keystream, bytes);
       in += bytes;
       out += bytes;
@@ -417,13 +564,15 @@ class ModeCipher {
     detail::wipe(&counter_, sizeof counter_);
   }
 
-  const BlockCipher& cipher_;
+  // A cipher made from a name; unused (and never made) otherwise.
+  LibraryCipher owned_{0, nullptr, 0};
+  const BlockCipher* cipher_;
   Mode mode_;
-  bool encrypt_;
-  bool pad_;
+  Direction direction_;
+  Padding padding_;
   Status status_ = Status::ok;
-  // CBC: the last ciphertext block (first the IV). CFB, OFB, CTR: the keystream block (see
-  // next_keystream). Unused in ECB.
+  // CBC: the last ciphertext block (first the IV). CFB, OFB, CTR: the keystream block, whose
+  // bytes CFB replaces with the ciphertext as it goes (see next_keystream). Unused in ECB.
   unsigned char chain_[kBlockSize] = {};
   // ECB, CBC: input bytes not yet transformed (in padded decryption, up to a whole block).
   unsigned char pending_[kBlockSize] = {};

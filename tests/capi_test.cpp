@@ -75,21 +75,6 @@ TEST(CInterface, EveryKnownAnswerOfEveryKeySize) {
   }
 }
 
-// RFC 2144 B.2 through n-block calls: a and b each encrypted with the other as the key.
-TEST(CInterface, Rfc2144MaintenanceTestOverThousandIterations) {
-  Bytes a = hex("0123456712345678234567893456789A"), b = a;
-  for (int i = 0; i < 1000; ++i) {
-    Cipher kb;
-    ASSERT_EQ(cipherkit_cipher_new(&kb.p, CIPHERKIT_CAST128, b.data(), 16, 0), CIPHERKIT_OK);
-    a = crypt(kb.p, a, true);
-    Cipher ka;
-    ASSERT_EQ(cipherkit_cipher_new(&ka.p, CIPHERKIT_CAST128, a.data(), 16, 0), CIPHERKIT_OK);
-    b = crypt(ka.p, b, true);
-  }
-  EXPECT_EQ(a, hex("23F73B14B02A2AD7DFB9F2C35644798D"));
-  EXPECT_EQ(b, hex("E5BF37EFF14C456A40B21CE369370A9F"));
-}
-
 TEST(CInterface, NamesAliasesAndIds) {
   const struct {
     const char* name;

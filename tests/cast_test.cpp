@@ -124,12 +124,11 @@ TEST(CastVectors, MaintenanceCheckpoints) {
     SCOPED_TRACE(line.where);
     ASSERT_EQ(line.fields.size(), 6u);
     const long iterations = std::stol(line.fields[1]);
-    CEncrypt object;
     Bytes a = hex(line.fields[2]), b = hex(line.fields[3]);
-    cipherkit_client::cast_maintenance_forward(object, cast_make_schedule, iterations, a, b);
+    cipherkit_client::cast_maintenance_forward(iterations, a, b);
     EXPECT_EQ(to_hex(a), line.fields[4]);
     EXPECT_EQ(to_hex(b), line.fields[5]);
-    cipherkit_client::cast_maintenance_backward(object, cast_make_schedule, iterations, a, b);
+    cipherkit_client::cast_maintenance_backward(iterations, a, b);
     EXPECT_EQ(to_hex(a), line.fields[2]);
     EXPECT_EQ(to_hex(b), line.fields[3]);
     ++rows;

@@ -11,13 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "cast/cast.h"
 #include "cipherkit.h"
 #include "client/ciphers.h"
-#include "client/internal.h"
 #include "client/vectors.h"
+#include "rc5/rc5.h"
 #include "support/test_support.h"
 
 namespace {
+
+void prepare(const cipherkit_client::CipherDescription& cipher, const cipherkit_client::Bytes& key,
+             int rounds, cipherkit_client::Schedule& schedule) {
+  if (cipher.library_id == CIPHERKIT_RC5) {
+    rc5_make_schedule(&schedule.rc5, static_cast<int>(key.size()), key.data(), rounds);
+  } else {
+    cast_make_schedule(&schedule.cast, static_cast<int>(key.size()), key.data());
+  }
+}
 
 using cipherkit::BlockPair;
 using cipherkit_client::Bytes;
@@ -26,8 +36,9 @@ using cipherkit_client::Rng;
 using cipherkit_client::Schedule;
 using cipherkit_client::to_hex;
 
-// One cipher with one key size (and round count): through IEncrypt's set-key operation, or
-// through a schedule prepared by the internal routine.
+// One cipher with one key size (and round count): through IEncrypt's set-key operation, or a
+// key that only the C interface takes (prepared: its records made by the internal routine the
+// C interface uses, its block cipher a LibraryCipher).
 struct Variant {
   const CipherDescription* cipher;
   std::size_t key_size;
@@ -79,8 +90,7 @@ class CipherContract : public ::testing::TestWithParam<Variant> {
     std::memset(&schedule, fill, sizeof schedule);
     const Variant& v = GetParam();
     if (v.prepared) {
-      v.cipher->prepared->prepare(cipherkit_client::kInternalRoutines, key.data(), key.size(),
-                                  v.rounds, schedule);
+      prepare(*v.cipher, key, v.rounds, schedule);
     } else {
       cipherkit_client::key_both_ways(cipher(), library, key.data(), key.size(), schedule);
     }
@@ -88,7 +98,9 @@ class CipherContract : public ::testing::TestWithParam<Variant> {
   }
   std::unique_ptr<cipherkit::BlockCipher> block_cipher(const Bytes& key) {
     const Variant& v = GetParam();
-    if (v.prepared) return v.cipher->prepared->make(object, keyed(object, key));
+    if (v.prepared) {
+      return cipherkit_client::make_library_cipher(cipher(), key.data(), key.size(), v.rounds);
+    }
     return cipher().make(object, key.data(), key.size());
   }
   Bytes random_key(Rng& rng) const { return rng.bytes(GetParam().key_size); }

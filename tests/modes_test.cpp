@@ -70,43 +70,56 @@ TEST(ModesKnownAnswers, EveryRowBothWaysEveryFeeding) {
     SCOPED_TRACE(row.where);
     ASSERT_EQ(row.fields.size(), 7u);
     const auto& f = row.fields;
-    const auto cipher = make_cipher(object, f[1], hex(f[3]));
-    ASSERT_NE(cipher, nullptr);
     const NamedMode& mode = mode_named(f[2]);
-    const Bytes iv = hex(f[4]), plain = hex(f[5]), encrypted = hex(f[6]);
-    expect_every_feeding(*cipher, mode, Direction::encrypt, iv, plain, f[6]);
-    expect_every_feeding(*cipher, mode, Direction::decrypt, iv, encrypted, f[5]);
+    const Bytes key = hex(f[3]), iv = hex(f[4]), plain = hex(f[5]), encrypted = hex(f[6]);
+    // Over IEncrypt, and over the C interface.
+    const auto cipher = make_cipher(object, f[1], key);
+    ASSERT_NE(cipher, nullptr);
+    const cipherkit::LibraryCipher library(f[1].c_str(), key.data(), key.size());
+    ASSERT_TRUE(library.ok());
+    const cipherkit::BlockCipher* both[] = {cipher.get(), &library};
+    for (const cipherkit::BlockCipher* c : both) {
+      expect_every_feeding(*c, mode, Direction::encrypt, iv, plain, f[6]);
+      expect_every_feeding(*c, mode, Direction::decrypt, iv, encrypted, f[5]);
+    }
   }
 }
 
 // Long messages cross the runs of blocks that the parallel directions (ECB, CBC and CFB
 // decryption, CTR) hand to the cipher at once; a block at a time takes runs of one. All agree
-// and decryption gives the message back, for every cipher and mode.
+// and decryption gives the message back, for every cipher and mode, over IEncrypt and over the
+// C interface (whose runs follow the cipher's preferred size).
 TEST(ModesLongMessages, EveryFeedingAgreesAndRoundTrips) {
   CEncrypt object;
   Rng rng(0x3D0DE5);
   for (const cipherkit_client::CipherDescription& named : cipherkit_client::kCiphers) {
     const Bytes key = rng.bytes(named.default_key_size);
-    const auto cipher = named.make(object, key.data(), key.size());
+    const auto over_interface = named.make(object, key.data(), key.size());
+    const auto over_library =
+        cipherkit_client::make_library_cipher(named, key.data(), key.size(), 0);
     for (const NamedMode& mode : cipherkit_client::named_modes()) {
-      SCOPED_TRACE(std::string(named.name) + " " + mode.name);
-      const Bytes plain =
-          rng.bytes(8 * 129 * 3 + (cipherkit_client::whole_blocks_only(mode) ? 0 : 5));
-      const Bytes iv = iv_for(mode, kIv);
-      const Crypted encrypted = crypt_at_once(*cipher, mode, Direction::encrypt, iv, plain);
-      ASSERT_EQ(encrypted.status, Status::ok);
-      for (const Direction direction : kDirections) {
-        const Bytes& in = direction == Direction::encrypt ? plain : encrypted.bytes;
-        const Bytes& out = direction == Direction::encrypt ? encrypted.bytes : plain;
-        std::vector<std::size_t> cuts;
-        for (std::size_t at = rng.next() % 40; at < in.size(); at += 1 + rng.next() % 700) {
-          cuts.push_back(at);
-        }
-        for (const auto& pieces : {every(8, in.size()), every(1, in.size()), cuts}) {
-          for (const bool in_place : {false, true}) {
-            const Crypted got = crypt_in_pieces(*cipher, mode, direction, iv, in, pieces, in_place);
-            ASSERT_EQ(got.status, Status::ok);
-            ASSERT_EQ(got.bytes, out) << pieces.size() + 1 << " pieces, in place " << in_place;
+      for (const auto* cipher : {&over_interface, &over_library}) {
+        SCOPED_TRACE(std::string(named.name) + " " + mode.name +
+                     (cipher == &over_library ? " library" : " IEncrypt"));
+        const Bytes plain =
+            rng.bytes(8 * 1100 + (cipherkit_client::whole_blocks_only(mode) ? 0 : 5));
+        const Bytes iv = iv_for(mode, kIv);
+        const Crypted encrypted = crypt_at_once(**cipher, mode, Direction::encrypt, iv, plain);
+        ASSERT_EQ(encrypted.status, Status::ok);
+        for (const Direction direction : kDirections) {
+          const Bytes& in = direction == Direction::encrypt ? plain : encrypted.bytes;
+          const Bytes& out = direction == Direction::encrypt ? encrypted.bytes : plain;
+          std::vector<std::size_t> cuts;
+          for (std::size_t at = rng.next() % 40; at < in.size(); at += 1 + rng.next() % 700) {
+            cuts.push_back(at);
+          }
+          for (const auto& pieces : {every(8, in.size()), every(1, in.size()), cuts}) {
+            for (const bool in_place : {false, true}) {
+              const Crypted got =
+                  crypt_in_pieces(**cipher, mode, direction, iv, in, pieces, in_place);
+              ASSERT_EQ(got.status, Status::ok);
+              ASSERT_EQ(got.bytes, out) << pieces.size() + 1 << " pieces, in place " << in_place;
+            }
           }
         }
       }
@@ -396,3 +409,148 @@ TEST(ModesCounter, CarriesThroughAllSixtyFourBits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A modes.txt mode name as a -MODE suffix and its padding: "cbc-pkcs7" is cbc padded.
+struct Suffix {
+  std::string mode;
+  int padding;
+};
+Suffix suffix_of(const std::string& name) {
+  const bool padded = name.size() > 6 && name.compare(name.size() - 6, 6, "-pkcs7") == 0;
+  return {padded ? name.substr(0, name.size() - 6) : name,
+          padded ? CIPHERKIT_PADDING_PKCS7 : CIPHERKIT_PADDING_NONE};
+}
+
+// The whole message through the C interface's mode functions.
+Crypted crypt_c(const std::string& name, int direction, const Bytes& key, const Bytes& iv,
+                int padding, const Bytes& in) {
+  cipherkit_mode* mode = nullptr;
+  const int made = cipherkit_mode_new(&mode, name.c_str(), direction, key.data(), key.size(),
+                                      iv.data(), iv.size(), padding, 0);
+  if (made != CIPHERKIT_OK) return {Status::unknown_cipher, {}};
+  Bytes out(cipherkit_mode_update_size(mode, in.size()) + cipherkit_mode_finish_size(mode));
+  std::size_t head = 0, tail = 0;
+  EXPECT_EQ(cipherkit_mode_update(mode, in.data(), in.size(), out.data(), out.size(), &head),
+            CIPHERKIT_OK);
+  const int finished = cipherkit_mode_finish(mode, out.data() + head, out.size() - head, &tail);
+  cipherkit_mode_free(mode);
+  out.resize(head + tail);
+  return {finished == CIPHERKIT_OK ? Status::ok : Status::bad_padding, out};
+}
+
+}  // namespace
+
+// Every row through a ModeCipher made from a name, and through the C interface's modes.
+TEST(ModesByName, EveryRowBothWays) {
+  for (const auto& row : cipherkit_client::read_vectors("modes.txt")) {
+    SCOPED_TRACE(row.where);
+    const auto& f = row.fields;
+    const Suffix suffix = suffix_of(f[2]);
+    const std::string name = f[1] + "-" + suffix.mode;
+    const Bytes key = hex(f[3]), iv = hex(f[4]), plain = hex(f[5]), encrypted = hex(f[6]);
+    for (const Direction direction : kDirections) {
+      const bool forward = direction == Direction::encrypt;
+      const Bytes& in = forward ? plain : encrypted;
+      ModeCipher named(name.c_str(), direction, key.data(), key.size(), iv.data(), iv.size(),
+                       suffix.padding == CIPHERKIT_PADDING_PKCS7 ? Padding::pkcs7 : Padding::none);
+      ASSERT_EQ(named.status(), Status::ok);
+      Bytes out(named.update_size(in.size()) + named.finish_size());
+      const cipherkit::Result r = named.finish(in.data(), in.size(), out.data(), out.size());
+      ASSERT_EQ(r.status, Status::ok);
+      out.resize(r.size);
+      EXPECT_EQ(to_hex(out), forward ? f[6] : f[5]);
+      const Crypted c = crypt_c(name, forward ? CIPHERKIT_ENCRYPT : CIPHERKIT_DECRYPT, key, iv,
+                                suffix.padding, in);
+      EXPECT_EQ(c.status, Status::ok);
+      EXPECT_EQ(to_hex(c.bytes), forward ? f[6] : f[5]);
+    }
+  }
+}
+
+TEST(ModesByName, NamesKeysAndDefaults) {
+  const Bytes key = hex("0123456789ABCDEF"), iv = hex("1234567890ABCDEF");
+  const struct {
+    const char* name;
+    std::size_t key_size;
+    int rounds;
+    Status status;
+  } kCases[] = {
+      {"des", 8, 0, Status::ok},
+      {"DES-CBC", 8, 0, Status::ok},
+      {"des-ede3-ctr", 16, 0, Status::ok},
+      {"cast5-cfb64", 5, 0, Status::ok},
+      {"rc5-32/12/16-ofb", 0, 8, Status::ok},
+      {"des-xts", 8, 0, Status::unknown_mode},
+      {"aes-cbc", 16, 0, Status::unknown_cipher},
+      {"", 8, 0, Status::unknown_cipher},
+      {"des-", 8, 0, Status::unknown_mode},
+      {"idea-ecb", 8, 0, Status::bad_key_size},
+      {"rc5-ctr", 16, 10, Status::bad_rounds},
+      {"cast-ctr", 8, 12, Status::bad_rounds},
+  };
+  Bytes long_key(16, 0x5A);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const bool ecb = std::string(c.name).find("ecb") != std::string::npos;
+    ModeCipher m(c.name, Direction::encrypt, long_key.data(), c.key_size, iv.data(),
+                 ecb ? 0 : iv.size(), Padding::pkcs7, c.rounds);
+    EXPECT_EQ(m.status(), c.status);
+    unsigned char out[16];
+    EXPECT_EQ(m.update(key.data(), 8, out, sizeof out).status, c.status);
+  }
+  // No mode named is CBC with PKCS#7, as the tool does it; a stream mode is never padded.
+  ModeCipher des("des", Direction::encrypt, key.data(), 8, iv.data(), 8);
+  ModeCipher cbc("des-cbc", Direction::encrypt, key.data(), 8, iv.data(), 8);
+  ModeCipher ctr("des-ctr", Direction::encrypt, key.data(), 8, iv.data(), 8);
+  unsigned char a[16], b[16], c[16];
+  EXPECT_EQ(des.finish(key.data(), 3, a, sizeof a).size, 8u);
+  EXPECT_EQ(cbc.finish(key.data(), 3, b, sizeof b).size, 8u);
+  EXPECT_EQ(Bytes(a, a + 8), Bytes(b, b + 8));
+  EXPECT_EQ(ctr.finish(key.data(), 3, c, sizeof c).size, 3u);
+  int id = 0;
+  EXPECT_EQ(cipherkit_cipher_id("des-ctr", &id), CIPHERKIT_ERROR_UNKNOWN_CIPHER);
+  cipherkit_mode* made = nullptr;
+  EXPECT_EQ(cipherkit_mode_new(&made, "des-xts", CIPHERKIT_ENCRYPT, key.data(), 8, iv.data(), 8,
+                               CIPHERKIT_PADDING_NONE, 0),
+            CIPHERKIT_ERROR_UNKNOWN_MODE);
+  EXPECT_EQ(made, nullptr);
+  EXPECT_EQ(cipherkit_mode_new(&made, "des-cbc", CIPHERKIT_ENCRYPT, key.data(), 8, iv.data(), 7,
+                               CIPHERKIT_PADDING_NONE, 0),
+            CIPHERKIT_ERROR_IV_SIZE);
+}
+
+// reset() starts the next message with a new IV: the same bytes as a new object, after a
+// finished message, a bad one, or one left half done.
+TEST(ModesReset, NextMessageAsFromANewObject) {
+  const Bytes key = hex("0123456789ABCDEF"), iv1 = hex("1234567890ABCDEF"),
+              iv2 = hex("FEDCBA0987654321");
+  Rng rng(0x5e5e7);
+  const Bytes message = rng.bytes(100);
+  for (const char* name : {"des-cbc", "des-cfb", "des-ofb", "des-ctr"}) {
+    SCOPED_TRACE(name);
+    ModeCipher fresh(name, Direction::encrypt, key.data(), 8, iv2.data(), 8);
+    Bytes expected(fresh.update_size(message.size()) + fresh.finish_size());
+    expected.resize(
+        fresh.finish(message.data(), message.size(), expected.data(), expected.size()).size);
+    ModeCipher reused(name, Direction::encrypt, key.data(), 8, iv1.data(), 8);
+    Bytes out(200);
+    ASSERT_EQ(reused.update(message.data(), 13, out.data(), out.size()).status, Status::ok);
+    EXPECT_EQ(reused.reset(iv2.data(), 7), Status::bad_iv_size);
+    EXPECT_EQ(reused.update(message.data(), 8, out.data(), out.size()).status, Status::bad_iv_size);
+    ASSERT_EQ(reused.reset(iv2.data(), 8), Status::ok);
+    const cipherkit::Result r =
+        reused.finish(message.data(), message.size(), out.data(), out.size());
+    ASSERT_EQ(r.status, Status::ok);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(r.size)), expected);
+    ASSERT_EQ(reused.reset(iv1.data(), 8), Status::ok);  // after finish
+  }
+  // After bad padding, and a cipher that could not be made stays an error.
+  ModeCipher cbc("des-cbc", Direction::decrypt, key.data(), 8, iv1.data(), 8);
+  unsigned char out[16];
+  EXPECT_EQ(cbc.finish(message.data(), 8, out, sizeof out).status, Status::bad_padding);
+  EXPECT_EQ(cbc.reset(iv1.data(), 8), Status::ok);
+  ModeCipher bad("des-cbc", Direction::decrypt, key.data(), 7, iv1.data(), 8);
+  EXPECT_EQ(bad.reset(iv1.data(), 8), Status::bad_key_size);
+}

@@ -6,39 +6,29 @@
 #include <string_view>
 
 #include "cli.h"
-#include "client/internal.h"
 
 namespace cipherkit_cli {
 
 using cipherkit::Mode;
 using cipherkit_client::CipherDescription;
 
-const ModeName kModeNames[5] = {
-    {"ecb", nullptr, Mode::ecb, "electronic codebook (SP 800-38A); PKCS#7 padding by default"},
-    {"cbc", nullptr, Mode::cbc, "cipher block chaining; PKCS#7 padding by default"},
-    {"cfb", "cfb64", Mode::cfb64, "cipher feedback, 64-bit feedback (FIPS 81); any length"},
-    {"ofb", "ofb64", Mode::ofb, "output feedback, 64-bit feedback (FIPS 81); any length"},
-    {"ctr", nullptr, Mode::ctr, "counter, the IV a big-endian 64-bit first counter; any length"},
-};
-
-const char* mode_name(Mode mode) {
-  for (const ModeName& m : kModeNames) {
-    if (m.mode == mode) return m.name;
+const char* mode_summary(Mode mode) {
+  switch (mode) {
+    case Mode::ecb:
+      return "electronic codebook (SP 800-38A); PKCS#7 padding by default";
+    case Mode::cbc:
+      return "cipher block chaining; PKCS#7 padding by default";
+    case Mode::cfb64:
+      return "cipher feedback, 64-bit feedback (FIPS 81); any length";
+    case Mode::ofb:
+      return "output feedback, 64-bit feedback (FIPS 81); any length";
+    case Mode::ctr:
+      return "counter, the IV a big-endian 64-bit first counter; any length";
   }
-  return "?";
+  return "";
 }
 
 namespace {
-
-const ModeName* find_mode(const std::string& text) {
-  for (const ModeName& m : kModeNames) {
-    if (cipherkit_client::same_name(text, m.name) ||
-        (m.alias != nullptr && cipherkit_client::same_name(text, m.alias))) {
-      return &m;
-    }
-  }
-  return nullptr;
-}
 
 // A decimal number of one to three digits, or -1.
 int small_number(std::string_view text) {
@@ -80,7 +70,9 @@ bool parse_cipher(const std::string& text, CipherChoice& choice) {
 
 std::string names_and_modes() {
   std::string modes;
-  for (const ModeName& m : kModeNames) modes += std::string(modes.empty() ? "" : ", ") + m.name;
+  for (const cipherkit::ModeName& m : cipherkit::kModeNames) {
+    modes += std::string(modes.empty() ? "" : ", ") + m.name;
+  }
   return cipherkit_client::cipher_names() + ", each alone or with -MODE (" + modes +
          "); 'cipherkit list' shows them all";
 }
@@ -97,11 +89,12 @@ bool takes_size(const CipherDescription& cipher, std::size_t size) {
 
 CipherChoice parse_choice(const std::string& command, const std::string& text) {
   CipherChoice choice{};
-  choice.mode = kDefaultMode;
+  choice.mode = cipherkit::kDefaultMode;
   if (parse_cipher(text, choice)) return choice;
   const std::size_t dash = text.rfind('-');
   if (dash != std::string::npos) {
-    const ModeName* mode = find_mode(text.substr(dash + 1));
+    const std::string suffix = text.substr(dash + 1);
+    const cipherkit::ModeName* mode = cipherkit::find_mode(suffix.c_str(), suffix.size());
     if (mode != nullptr && parse_cipher(text.substr(0, dash), choice)) {
       choice.mode = mode->mode;
       return choice;
@@ -138,8 +131,7 @@ std::string rounds_text(const CipherDescription& cipher) {
 }
 
 cipherkit_client::KeyedCipher make_keyed(const std::string& command, const CipherChoice& choice,
-                                         IEncrypt& library, const cipherkit_client::Bytes& key,
-                                         int rounds) {
+                                         const cipherkit_client::Bytes& key, int rounds) {
   const CipherDescription& cipher = *choice.cipher;
   const std::string name = cipher.name;
   if (!takes_size(cipher, key.size())) {
@@ -164,21 +156,14 @@ cipherkit_client::KeyedCipher make_keyed(const std::string& command, const Ciphe
                      "expected no "
                      "--rounds");
   }
-  const int default_rounds = cipher.rounds;
-  if (rounds == 0) rounds = default_rounds;
-  if (cipher.key_sizes.contains(key.size()) && rounds == default_rounds) {
-    return cipher.make(library, key.data(), key.size());
+  if (rounds == 0) rounds = cipher.rounds;
+  if (!cipher.key_sizes.contains(key.size()) || rounds != cipher.rounds) {
+    if (!cipher.prepared->allows(key.size(), cipher.has_rounds() ? rounds : 0)) {
+      throw UsageError(command, name + " does not run " + std::to_string(rounds) + " rounds",
+                       "expected " + rounds_text(cipher));
+    }
   }
-  if (!cipher.prepared->allows(key.size(), cipher.has_rounds() ? rounds : 0)) {
-    throw UsageError(command, name + " does not run " + std::to_string(rounds) + " rounds",
-                     "expected " + rounds_text(cipher));
-  }
-  cipherkit_client::Schedule schedule;
-  cipher.prepared->prepare(cipherkit_client::kInternalRoutines, key.data(), key.size(), rounds,
-                           schedule);
-  cipherkit_client::KeyedCipher keyed = cipher.prepared->make(library, schedule);
-  cipherkit::detail::wipe(&schedule, sizeof schedule);
-  return keyed;
+  return cipherkit_client::make_library_cipher(cipher, key.data(), key.size(), rounds);
 }
 
 }  // namespace cipherkit_cli

@@ -5,7 +5,6 @@
 #ifndef CIPHERKIT_TOOLS_CIPHER_CHOICE_H
 #define CIPHERKIT_TOOLS_CIPHER_CHOICE_H
 
-#include <cipherkit.h>
 #include <cipherkit_modes.h>
 
 #include <cstddef>
@@ -16,16 +15,8 @@
 
 namespace cipherkit_cli {
 
-struct ModeName {
-  const char* name;
-  const char* alias;  // nullptr when none
-  cipherkit::Mode mode;
-  const char* summary;
-};
-extern const ModeName kModeNames[5];
-// The mode a name without one runs.
-constexpr cipherkit::Mode kDefaultMode = cipherkit::Mode::cbc;
-const char* mode_name(cipherkit::Mode mode);
+// A line on each mode, for `list` (the names are cipherkit_modes.h's kModeNames).
+const char* mode_summary(cipherkit::Mode mode);
 
 struct CipherChoice {
   const cipherkit_client::CipherDescription* cipher;
@@ -46,12 +37,11 @@ std::string key_sizes_text(const cipherkit_client::CipherDescription& cipher);
 // parameter.
 std::string rounds_text(const cipherkit_client::CipherDescription& cipher);
 
-// A keyed cipher for the choice, the key and the round count (0: the cipher's default, or the
-// one the name gave). Throws UsageError, without the key in the message, when the cipher does not
-// take a key of that size or that round count.
+// A keyed cipher of the library's C interface for the choice, the key and the round count (0:
+// the cipher's default, or the one the name gave). Throws UsageError, without the key in the
+// message, when the cipher does not take a key of that size or that round count.
 cipherkit_client::KeyedCipher make_keyed(const std::string& command, const CipherChoice& choice,
-                                         IEncrypt& library, const cipherkit_client::Bytes& key,
-                                         int rounds);
+                                         const cipherkit_client::Bytes& key, int rounds);
 
 }  // namespace cipherkit_cli
 

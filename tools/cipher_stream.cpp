@@ -185,7 +185,7 @@ int stream_command(bool encrypt, const ParsedArgs& parsed) {
                      "input");
   }
   const CipherChoice choice = parse_choice(command, parsed.operands[0]);
-  const std::string mode = mode_name(choice.mode);
+  const std::string mode = cipherkit::mode_name(choice.mode);
   std::string key_text, key_file, iv_text, in_name, out_name;
   bool key_given = false, key_file_given = false, iv_given = false, hex = false;
   bool padding = block_mode(choice.mode);
@@ -249,8 +249,7 @@ int stream_command(bool encrypt, const ParsedArgs& parsed) {
   }
   Bytes key =
       key_file_given ? key_from_file(command, key_file) : hex_value(command, "the key", key_text);
-  CEncrypt library;
-  const cipherkit_client::KeyedCipher cipher = make_keyed(command, choice, library, key, rounds);
+  const cipherkit_client::KeyedCipher cipher = make_keyed(command, choice, key, rounds);
   cipherkit::detail::wipe(key.data(), key.size());
 
   cipherkit::ModeCipher stream(
@@ -305,8 +304,8 @@ int list_command(const std::vector<std::string>& args) {
   std::string out = "Ciphers (names in any letter case):\n";
   for (const cipherkit_client::CipherDescription& cipher : cipherkit_client::kCiphers) {
     std::string names = cipher.name;
-    for (const char* alias : cipher.aliases) {
-      if (alias != nullptr) names += std::string(", ") + alias;
+    for (std::size_t i = 0; const char* alias = cipherkit_cipher_alias(cipher.library_id, i); ++i) {
+      names += std::string(", ") + alias;
     }
     if (cipher.has_rounds()) names += ", " + std::string(cipher.name) + "-32/ROUNDS[/KEYBYTES]";
     out += "  " + names + "\n      keys of " + key_sizes_text(cipher) + ", default " +
@@ -316,13 +315,13 @@ int list_command(const std::vector<std::string>& args) {
     }
     out += "\n";
   }
-  out += "\nModes (CIPHER-MODE; CIPHER alone is CIPHER-" + std::string(mode_name(kDefaultMode)) +
-         "):\n";
-  for (const ModeName& m : kModeNames) {
+  out += "\nModes (CIPHER-MODE; CIPHER alone is CIPHER-" +
+         std::string(cipherkit::mode_name(cipherkit::kDefaultMode)) + "):\n";
+  for (const cipherkit::ModeName& m : cipherkit::kModeNames) {
     std::string names = m.name;
     if (m.alias != nullptr) names += std::string(", ") + m.alias;
-    out += "  " + names + std::string(names.size() < 12 ? 12 - names.size() : 1, ' ') + m.summary +
-           "\n";
+    out += "  " + names + std::string(names.size() < 12 ? 12 - names.size() : 1, ' ') +
+           mode_summary(m.mode) + "\n";
   }
   out +=
       "\nEvery mode but ecb takes an 8-byte IV (--iv). ecb and cbc pad with PKCS#7 unless\n"

@@ -11,13 +11,15 @@
 
 #include "md5_read.h"
 
+#include <cipherkit_c.h>
+
 #include <fcntl.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
-#include "md5/md5.h"
+#include "client/bytes.h"
 #include "md5_many.h"
 
 #ifdef _WIN32
@@ -51,9 +53,7 @@ int close_file(int fd) { return close(fd); }
 #endif
 
 std::string to_hex(const unsigned char digest[16]) {
-  unsigned char hex[33];
-  md5_to_hex(digest, hex);
-  return std::string(reinterpret_cast<const char*>(hex), 32);
+  return cipherkit_client::to_hex(digest, 16, cipherkit_client::HexCase::lower);
 }
 
 // errno after a failed call, never 0, so that callers can tell it from success.
@@ -63,14 +63,14 @@ int last_error() { return errno != 0 ? errno : EIO; }
 
 int md5_digest_descriptor(int fd, unsigned char digest[16]) {
   unsigned char buffer[kChunk];
-  Md5Context context;
-  md5_begin(&context);
+  cipherkit_md5* context = nullptr;
+  if (cipherkit_md5_new(&context) != CIPHERKIT_OK) return ENOMEM;
   int error = 0;
   for (;;) {
     errno = 0;
     const auto got = read_some(fd, buffer, kChunk);
     if (got > 0) {
-      md5_absorb(&context, buffer, static_cast<std::uint32_t>(got));
+      static_cast<void>(cipherkit_md5_update(context, buffer, static_cast<std::size_t>(got)));
     } else if (got == 0) {
       break;
     } else if (errno != EINTR) {
@@ -78,7 +78,8 @@ int md5_digest_descriptor(int fd, unsigned char digest[16]) {
       break;
     }
   }
-  md5_finish(&context, digest);
+  static_cast<void>(cipherkit_md5_final(context, digest));
+  cipherkit_md5_free(context);
   return error;
 }
 

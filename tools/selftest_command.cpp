@@ -13,7 +13,6 @@
 #include "cli.h"
 #include "client/bytes.h"
 #include "client/ciphers.h"
-#include "client/internal.h"
 #include "client/vectors.h"
 
 namespace cipherkit_cli {
@@ -76,7 +75,7 @@ struct Check {
   const char* algorithm;
   const VectorRow& row;
   std::vector<std::string> failures;
-  void expect(const char* step, const Bytes& got, const Bytes& expected);
+  void expect(const std::string& step, const Bytes& got, const Bytes& expected);
   // "selftest: des varpt 0101... 8000... 95F8...: "
   std::string prefix() const {
     return std::string("selftest: ") + algorithm + " " + row.text() + ": ";
@@ -106,16 +105,15 @@ struct Tally {
   }
 };
 
-void Check::expect(const char* step, const Bytes& got, const Bytes& expected) {
+void Check::expect(const std::string& step, const Bytes& got, const Bytes& expected) {
   if (got == expected) return;
   failures.push_back(prefix() + step + " gave " + cipherkit_client::to_hex(got) + ", expected " +
                      cipherkit_client::to_hex(expected));
 }
 
-// The cipher's published rows, through the IEncrypt path where the key and rounds are what it
-// takes, otherwise through a schedule the internal routine prepares (RFC 2144's 40-, 80- and
-// 128-bit keys); rows labelled "maintenance" run the cipher's maintenance test, the long ones
-// only with --full.
+// The cipher's published rows, through the C interface and also through IEncrypt where the key
+// and rounds are what it takes; rows labelled "maintenance" run the cipher's maintenance test,
+// the long ones only with --full.
 Tally run_cipher(const CipherDescription& cipher, IEncrypt& library, const VectorFile& file,
                  bool full) {
   Tally tally;
@@ -126,8 +124,7 @@ Tally run_cipher(const CipherDescription& cipher, IEncrypt& library, const Vecto
       const unsigned long iterations = file.number(row, 1);
       if (iterations > 1000 && !full) continue;
       Bytes a = file.bytes(row, 2, 16), b = file.bytes(row, 3, 16);
-      cipher.known_answers.maintenance(library, cipherkit_client::kInternalRoutines, iterations, a,
-                                       b);
+      cipher.known_answers.maintenance(iterations, a, b);
       check.expect("a", a, file.bytes(row, 4, 16));
       check.expect("b", b, file.bytes(row, 5, 16));
       tally.count(check);
@@ -136,23 +133,27 @@ Tally run_cipher(const CipherDescription& cipher, IEncrypt& library, const Vecto
     const std::optional<cipherkit_client::CipherVector> vector =
         cipherkit_client::cipher_vector(cipher, row.fields);
     if (!vector) file.malformed(row);
-    std::unique_ptr<cipherkit::BlockCipher> transform;
-    const cipherkit_client::PreparedKeys* prepared = cipher.prepared;
-    if (cipher.key_sizes.contains(vector->key.size()) && vector->rounds == cipher.rounds) {
-      transform = cipher.make(library, vector->key.data(), vector->key.size());
-    } else if (prepared != nullptr && prepared->allows(vector->key.size(), vector->rounds)) {
-      cipherkit_client::Schedule schedule;
-      prepared->prepare(cipherkit_client::kInternalRoutines, vector->key.data(), vector->key.size(),
-                        vector->rounds, schedule);
-      transform = prepared->make(library, schedule);
-    } else {
+    const bool through_interface =
+        cipher.key_sizes.contains(vector->key.size()) && vector->rounds == cipher.rounds;
+    const cipherkit_client::PreparedKeys* wider = cipher.prepared;
+    if (!through_interface &&
+        (wider == nullptr || !wider->allows(vector->key.size(), vector->rounds))) {
       file.malformed(row);
     }
-    Bytes out(cipherkit::kBlockSize);
-    transform->encrypt(vector->plain.data(), out.data(), 1);
-    check.expect("encryption", out, vector->cipher);
-    transform->decrypt(vector->cipher.data(), out.data(), 1);
-    check.expect("decryption", out, vector->plain);
+    // Both doors users have: IEncrypt where it takes the key, and the C interface always.
+    std::unique_ptr<cipherkit::BlockCipher> transforms[2] = {
+        cipherkit_client::make_library_cipher(cipher, vector->key.data(), vector->key.size(),
+                                              vector->rounds),
+        through_interface ? cipher.make(library, vector->key.data(), vector->key.size()) : nullptr};
+    const char* const doors[2] = {" (C interface)", " (IEncrypt)"};
+    for (int door = 0; door < 2; ++door) {
+      if (transforms[door] == nullptr) continue;
+      Bytes out(cipherkit::kBlockSize);
+      transforms[door]->encrypt(vector->plain.data(), out.data(), 1);
+      check.expect(std::string("encryption") + doors[door], out, vector->cipher);
+      transforms[door]->decrypt(vector->cipher.data(), out.data(), 1);
+      check.expect(std::string("decryption") + doors[door], out, vector->plain);
+    }
     tally.count(check);
   }
   tally.report_hidden(cipher.name);

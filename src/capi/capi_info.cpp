@@ -25,6 +25,16 @@ const char* cipherkit_status_message(int status) {
       return "out of memory";
     case CIPHERKIT_ERROR_LANE:
       return "lane out of range or not empty";
+    case CIPHERKIT_ERROR_UNKNOWN_MODE:
+      return "unknown mode";
+    case CIPHERKIT_ERROR_IV_SIZE:
+      return "wrong IV size";
+    case CIPHERKIT_ERROR_OUTPUT_SIZE:
+      return "output buffer too small";
+    case CIPHERKIT_ERROR_NOT_WHOLE_BLOCKS:
+      return "input is not a whole number of blocks";
+    case CIPHERKIT_ERROR_BAD_PADDING:
+      return "bad padding";
     default:
       return "unknown status";
   }

@@ -139,18 +139,23 @@ TEST(CliSelftest, AWrongKnownAnswerFailsTheRun) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("\nidea             1       0  "), std::string::npos) << r.out;
   EXPECT_EQ(lines(r.out).back().compare(0, 17, "selftest FAILED: "), 0) << r.out;
-  // The mismatch is named on standard error; decrypting the altered ciphertext fails too.
+  // The mismatch is named on standard error, through both doors to the library; decrypting the
+  // altered ciphertext fails too.
   std::vector<std::string> idea_lines;
   for (const std::string& line : lines(r.err)) {
     if (line.compare(0, 26, "cipherkit: selftest: idea ") == 0) idea_lines.push_back(line);
   }
-  ASSERT_EQ(idea_lines.size(), 2u) << r.err;
+  ASSERT_EQ(idea_lines.size(), 4u) << r.err;
   const std::string row =
       "cipherkit: selftest: idea lai-massey 00010002000300040005000600070008 0000000100020003 "
       "11FBED2B01986DE6: ";
-  EXPECT_EQ(idea_lines[0], row + "encryption gave 11FBED2B01986DE5, expected 11FBED2B01986DE6");
-  EXPECT_EQ(idea_lines[1].compare(0, row.size() + 16, row + "decryption gave "), 0)
-      << idea_lines[1];
+  for (std::size_t i = 0; i < 4; i += 2) {
+    const std::string door = i == 0 ? "(C interface)" : "(IEncrypt)";
+    EXPECT_EQ(idea_lines[i],
+              row + "encryption " + door + " gave 11FBED2B01986DE5, expected 11FBED2B01986DE6");
+    const std::string decryption = row + "decryption " + door + " gave ";
+    EXPECT_EQ(idea_lines[i + 1].compare(0, decryption.size(), decryption), 0) << idea_lines[i + 1];
+  }
 }
 
 TEST(CliSelftest, MissingOrMalformedVectorFilesAreErrors) {

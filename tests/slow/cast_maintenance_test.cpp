@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "cast/cast.h"
-#include "cipherkit.h"
 #include "support/test_support.h"
 
 namespace {
@@ -19,13 +17,12 @@ TEST(CastVectors, MaintenanceMillionIterations) {
     if (line.fields[0] != "maintenance" || std::stol(line.fields[1]) != 1000000) continue;
     SCOPED_TRACE(line.where);
     ASSERT_EQ(line.fields.size(), 6u);
-    CEncrypt object;
     Bytes a = hex(line.fields[2]), b = hex(line.fields[3]);
-    cipherkit_client::cast_maintenance_forward(object, cast_make_schedule, 1000000, a, b);
+    cipherkit_client::cast_maintenance_forward(1000000, a, b);
     EXPECT_EQ(to_hex(a), line.fields[4]);
     EXPECT_EQ(to_hex(b), line.fields[5]);
     // And back to the start with decryption.
-    cipherkit_client::cast_maintenance_backward(object, cast_make_schedule, 1000000, a, b);
+    cipherkit_client::cast_maintenance_backward(1000000, a, b);
     EXPECT_EQ(to_hex(a), line.fields[2]);
     EXPECT_EQ(to_hex(b), line.fields[3]);
     ++rows;
