@@ -42,10 +42,14 @@ _PROTOTYPES = {
     "cipherkit_cipher_name": (c_char_p, [c_int]),
     "cipherkit_cipher_alias": (c_char_p, [c_int, c_size_t]),
     "cipherkit_cipher_check_key": (c_int, [c_int, c_size_t, c_int]),
-    "cipherkit_cipher_new": (c_int, [_out, c_int, c_void_p, c_size_t, c_int]),
-    "cipherkit_cipher_free": (None, [_ctx]),
-    "cipherkit_cipher_encrypt": (c_int, [_ctx, c_void_p, c_void_p, c_size_t]),
-    "cipherkit_cipher_decrypt": (c_int, [_ctx, c_void_p, c_void_p, c_size_t]),
+    "cipherkit_mode_new": (c_int, [_out, c_char_p, c_int, c_void_p, c_size_t, c_void_p,
+                                   c_size_t, c_int, c_int]),
+    "cipherkit_mode_update_size": (c_size_t, [_ctx, c_size_t]),
+    "cipherkit_mode_finish_size": (c_size_t, [_ctx]),
+    "cipherkit_mode_update": (c_int, [_ctx, c_void_p, c_size_t, c_void_p, c_size_t,
+                                      POINTER(c_size_t)]),
+    "cipherkit_mode_finish": (c_int, [_ctx, c_void_p, c_size_t, POINTER(c_size_t)]),
+    "cipherkit_mode_free": (None, [_ctx]),
     "cipherkit_md5_new": (c_int, [_out]),
     "cipherkit_md5_copy": (c_int, [_ctx, _out]),
     "cipherkit_md5_update": (c_int, [_ctx, c_void_p, c_size_t]),
@@ -66,9 +70,18 @@ _PROTOTYPES = {
     "cipherkit_md5_lanes_finish": (c_int, [_ctx, c_uint, c_void_p, c_size_t, c_void_p]),
 }
 
-# Statuses of cipherkit_c.h that the package tells apart.
+# Statuses and constants of cipherkit_c.h that the package uses.
 OK = 0
+ERROR_KEY_SIZE = -3
+ERROR_ROUNDS = -4
 ERROR_NO_MEMORY = -6
+ERROR_IV_SIZE = -9
+ERROR_NOT_WHOLE_BLOCKS = -11
+ERROR_BAD_PADDING = -12
+DECRYPT = 0
+ENCRYPT = 1
+PADDING_NONE = 0
+PADDING_PKCS7 = 1
 
 
 def _candidates() -> List[str]:

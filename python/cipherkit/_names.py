@@ -5,7 +5,8 @@ rc5-32/R and rc5-32/R/B (R rounds, a B-byte key), and MODE is ecb, cbc (the defa
 (cfb64), ofb (ofb64) or ctr.
 
 What each cipher takes (names, key sizes, round counts) is asked of the library once, at
-import, so the library stays the one home of its table."""
+import, so the library stays the one home of its table; the names are resolved here to the
+library's own name and a mode, which cipherkit_mode_new takes."""
 
 from __future__ import annotations
 

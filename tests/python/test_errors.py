@@ -53,7 +53,7 @@ def test_unknown_cipher_names_the_known_ones(name):
     ("des-ecb", IV, "ecb takes no iv"),
 ])
 def test_iv_mistakes(name, iv, message):
-    with pytest.raises(ValueError, match="^" + message):
+    with pytest.raises(ValueError, match="^wrong IV size: " + message):
         cipherkit.Cipher(name, bytes(8), iv=iv)
 
 
@@ -76,10 +76,11 @@ def test_bad_padding_and_partial_blocks():
     with pytest.raises(ValueError, match="^bad padding: the last block does not end in PKCS#7"):
         decrypt.decrypt(good)  # the wrong key
     for data in (b"", good[:-1]):
-        with pytest.raises(ValueError, match="^(bad padding|not whole blocks)"):
+        with pytest.raises(ValueError, match="^(bad padding|input is not a whole number of "
+                           "blocks: the message is 15 bytes; expected the whole output)"):
             cipher.decrypt(data)
-    with pytest.raises(ValueError, match="^not whole blocks: .*expected whole blocks with "
-                       "padding=False"):
+    with pytest.raises(ValueError, match="^input is not a whole number of blocks: the message "
+                       "is 7 bytes; expected whole blocks with padding=False"):
         cipherkit.Cipher("des-ecb", bytes(8), padding=False).encrypt(b"seven b")
 
 
@@ -119,10 +120,10 @@ def test_closed_objects():
     md5, hmac = cipherkit.MD5(b"a"), cipherkit.HMAC_MD5(b"k")
     with cipherkit.Cipher("des-ecb", bytes(8)) as scoped:
         pass
-    for thing in (cipher, md5, hmac):
+    for thing in (cipher, stream, md5, hmac):
         thing.close()
         thing.close()  # again: nothing happens
-    for thing, call in [(cipher, lambda: cipher.encrypt(b"x")), (cipher, lambda: stream.update(
+    for thing, call in [(cipher, lambda: cipher.encrypt(b"x")), (cipher, cipher.decryptor), (stream, lambda: stream.update(
             bytes(16))), (md5, lambda: md5.update(b"b")), (md5, md5.digest), (md5, md5.copy),
             (hmac, hmac.hexdigest), (scoped, lambda: scoped.decrypt(bytes(8)))]:
         assert thing.closed
