@@ -4,7 +4,8 @@ Each worker thread keeps as many files open as the library's MD5 lane set digest
 side (cipherkit_md5_lanes_width(): 16 with AVX2 or AVX-512, 8 with SSE2, 1 without a vector
 path), reads each in turn into its own buffer, and lets the library compress all lanes in
 one call; a lane whose file ends takes the next path. The reads and the compression run
-outside the interpreter's lock, so the threads use every core.
+outside the interpreter's lock, so several threads use several cores, as far as the Python
+work between those calls (held under the lock) leaves room.
 """
 
 from __future__ import annotations
@@ -14,7 +15,7 @@ import os
 import threading
 from typing import Iterable, List, Optional, Union
 
-from ._lib import check, lib, new_context
+from ._lib import check, lib, new_context, quick
 
 PathLike = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 Result = Union[str, OSError]
@@ -26,11 +27,17 @@ _MOST_READ = 256 * 1024
 _BLOCK = 64
 
 
+# Each thread holds the interpreter's lock between its reads and compressions; beyond a few
+# threads they spend more time handing it over than they gain (bench/README.md).
+DEFAULT_MOST_JOBS = 4
+
+
 def _default_jobs() -> int:
     try:
-        return len(os.sched_getaffinity(0))
+        cpus = len(os.sched_getaffinity(0))
     except (AttributeError, OSError):
-        return os.cpu_count() or 1
+        cpus = os.cpu_count() or 1
+    return min(cpus, DEFAULT_MOST_JOBS)
 
 
 def md5_files(paths: Iterable[PathLike], jobs: Optional[int] = None) -> List[Result]:
@@ -38,7 +45,8 @@ def md5_files(paths: Iterable[PathLike], jobs: Optional[int] = None) -> List[Res
     of the paths, like md5sum's. A file that cannot be opened or read gives its OSError
     (with its path as filename) in its place instead; the other files are still digested.
 
-    jobs is the number of threads (default: one per CPU the process may run on)."""
+    jobs is the number of threads (default: one per CPU the process may run on, at most 4:
+    more only contend for the interpreter's lock)."""
     names = list(paths)
     if jobs is None:
         jobs = _default_jobs()
@@ -123,7 +131,7 @@ def _digest_files(queue: _Queue, results: list, width: int, read_size: int) -> N
             check(lib.cipherkit_md5_lanes_compress(handle, width, None))
             busy = 0
             for number, lane in enumerate(lanes):
-                if lane.index >= 0 and lib.cipherkit_md5_lanes_ready(handle, number) == 0:
+                if lane.index >= 0 and quick.cipherkit_md5_lanes_ready(handle, number) == 0:
                     _refill(handle, number, lane, queue, results, digest)
                 busy += lane.index >= 0
     except BaseException as error:
@@ -150,7 +158,7 @@ def _refill(handle: int, number: int, lane: _Lane, queue: _Queue, results: list,
                 results[index] = error
                 continue
             lane.index, lane.tail, lane.carry = index, 0, 0
-            check(lib.cipherkit_md5_lanes_start(handle, number))
+            check(quick.cipherkit_md5_lanes_start(handle, number))
         carry = lane.carry
         lane.buffer[:carry] = lane.buffer[lane.tail:lane.tail + carry]
         try:
@@ -159,13 +167,13 @@ def _refill(handle: int, number: int, lane: _Lane, queue: _Queue, results: list,
             _end(lane, results, _with_path(error, queue.path(lane.index)))
             continue
         if got == 0:
-            check(lib.cipherkit_md5_lanes_finish(handle, number, lane.address, carry, digest))
+            check(quick.cipherkit_md5_lanes_finish(handle, number, lane.address, carry, digest))
             _end(lane, results, digest.raw.hex())
             continue
         whole = (carry + got) // _BLOCK
         lane.tail, lane.carry = whole * _BLOCK, carry + got - whole * _BLOCK
         if whole:
-            check(lib.cipherkit_md5_lanes_feed(handle, number, lane.address, whole))
+            check(quick.cipherkit_md5_lanes_feed(handle, number, lane.address, whole))
             return True
 
 

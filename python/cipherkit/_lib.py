@@ -139,6 +139,11 @@ def _declare(library: ctypes.CDLL, path: str) -> None:
 
 
 lib = _open()
+# The same library through functions that keep the interpreter's lock: for calls so short
+# (a lane's bookkeeping) that handing the lock to another thread and waiting to get it back
+# would cost more than the call.
+quick = ctypes.PyDLL(lib._name)
+_declare(quick, lib._name)
 VERSION: str = lib.cipherkit_version().decode("ascii")
 
 
