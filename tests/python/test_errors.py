@@ -180,3 +180,14 @@ def test_a_library_without_the_c_interface_is_an_import_error():
     done = import_with_library("libm.so.6")
     assert "ImportError: cipherkit: libm.so.6 has no cipherkit_version(); it needs " \
            "libcipherkit 1.1 or later" in done.stderr
+
+
+def test_a_copy_of_the_library_beside_the_package_is_found(tmp_path):
+    import shutil
+    shutil.copytree(os.path.dirname(cipherkit.__file__), str(tmp_path / "cipherkit"),
+                    ignore=shutil.ignore_patterns("__pycache__"))
+    shutil.copy(cipherkit._lib.lib._name, str(tmp_path / "cipherkit" / "libcipherkit.so.1"))
+    environment = {k: v for k, v in os.environ.items() if k != "CIPHERKIT_LIBRARY"}
+    done = subprocess.run([sys.executable, "-c", "import cipherkit; print(cipherkit._lib.lib._name)"],
+                          env=environment, cwd=str(tmp_path), stdout=subprocess.PIPE, text=True)
+    assert done.stdout.strip() == str(tmp_path / "cipherkit" / "libcipherkit.so.1")
