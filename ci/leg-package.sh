@@ -3,8 +3,8 @@
 # tests/package against it with find_package and with pkg-config, for the shared and the static
 # library, then removes the install with the uninstall target; builds the Debian packages, checks
 # them with lintian (any error fails the leg), installs them with dpkg, builds the consumer
-# against the system copy, runs the installed tool's selftest on the installed known-answer files
-# and removes the packages again.
+# against the system copy, runs the installed tool's selftest on the installed known-answer files,
+# imports the installed Python package with Debian's python3 and removes the packages again.
 CI_LEG=package
 source "$(dirname "$0")/common.sh"
 ci_need g++ cmake make pkg-config dpkg-dev file lintian
@@ -98,5 +98,14 @@ vectors=/usr/share/cipherkit/vectors
   ci_fail "cipherkit selftest --help does not name $vectors"
 /usr/bin/cipherkit selftest --vectors "$vectors" >/dev/null ||
   ci_fail "cipherkit selftest --vectors $vectors failed"
+# python3-cipherkit: Debian's python3 imports it from dist-packages and it finds the installed
+# library by itself.
+env -u CIPHERKIT_LIBRARY /usr/bin/python3 -c '
+import cipherkit
+assert cipherkit.__file__.startswith("/usr/lib/python3/dist-packages/cipherkit/"), cipherkit.__file__
+assert cipherkit.MD5(b"abc").hexdigest() == "900150983cd24fb0d6963f7d28e17f72"
+idea = cipherkit.Cipher("idea-ecb", bytes(range(0, 16, 1)), padding=False)
+assert idea.decrypt(idea.encrypt(bytes(8))) == bytes(8)
+' || ci_fail "the installed python3-cipherkit does not work"
 ci_dpkg -r $packages
 echo "package leg: ok"

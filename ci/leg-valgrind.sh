@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Leg "valgrind": memcheck over every test of the unit and peer runners (the runner labelled
-# "slow" is excluded). Any memcheck error or definite leak makes the test process exit non-zero,
+# "slow" is excluded, and so are the Python package's tests: memcheck of the interpreter itself). Any memcheck error or definite leak makes the test process exit non-zero,
 # which fails the leg.
 CI_LEG=valgrind
 source "$(dirname "$0")/common.sh"
@@ -12,6 +12,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCIPHERKIT_WE
 cmake --build "$build" -j"$JOBS"
 # CliMd5Streaming.StandardInputIsStreamedInFixedMemory limits the address space of a child it
 # forks; under valgrind that child is still valgrind until it execs, and runs out of memory.
-ci_ctest "$build" -LE slow -E '^CliMd5Streaming\.StandardInputIsStreamedInFixedMemory$' -T memcheck \
+ci_ctest "$build" -LE '^(slow|python)$' -E '^CliMd5Streaming\.StandardInputIsStreamedInFixedMemory$' -T memcheck \
   --overwrite MemoryCheckCommand="$(command -v valgrind)" \
   --overwrite MemoryCheckCommandOptions="--error-exitcode=97 --leak-check=full --errors-for-leak-kinds=definite --track-origins=yes --num-callers=30"

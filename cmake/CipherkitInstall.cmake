@@ -69,9 +69,16 @@ if(cipherkit_top_level AND NOT TARGET uninstall)
     VERBATIM)
 endif()
 
+# The Python package (python/cipherkit, pure Python over the C interface) where Debian's python3
+# looks for packages of the system. Only the Debian package carries it (EXCLUDE_FROM_ALL: a plain
+# `cmake --install` leaves it out; elsewhere `pip install ./python` installs it).
+install(DIRECTORY python/cipherkit/ DESTINATION lib/python3/dist-packages/cipherkit
+  COMPONENT python EXCLUDE_FROM_ALL
+  FILES_MATCHING PATTERN "*.py" PATTERN "py.typed" PATTERN "__pycache__" EXCLUDE)
+
 # Debian packages: `cpack -G DEB` in the build folder gives libcipherkit<major> (the shared
 # library), libcipherkit-dev (headers, development link, CMake package, .pc) and cipherkit-tools
-# (the command-line tool and its manual page), each with a -dbgsym package that holds the debug
+# (the command-line tool and its manual page), python3-cipherkit (the Python package), each with a -dbgsym package that holds the debug
 # information stripped from its binaries. cmake/debian_staging.cmake adds the copyright file and
 # the changelog and compresses the manual page; lintian reports no errors for the packages.
 set(CPACK_PACKAGE_NAME cipherkit)
@@ -101,28 +108,39 @@ set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
 # its cache.
 file(WRITE ${PROJECT_BINARY_DIR}/debian/triggers "activate-noawait ldconfig\n")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/triggers)
-set(cipherkit_about
+string(CONCAT cipherkit_about
   "cipherkit implements DES and triple DES (FIPS 46-3, NIST SP 800-67),\n"
   "RC5-32/12/16, IDEA and CAST-128 (RFC 2144) on single 64-bit blocks, and MD5\n"
   "digests (RFC 1321) of memory, strings and files. It serves programs that read\n"
   "and write data and protocols made with these algorithms; none of them is fit\n"
   "for new designs.\n\n")
 string(CONCAT CPACK_COMPONENT_RUNTIME_DESCRIPTION
-  "block-cipher primitives and MD5 digests (shared library)\n" ${cipherkit_about}
+  "block-cipher primitives and MD5 digests (shared library)\n" "${cipherkit_about}"
   "This package holds the shared library.")
 string(CONCAT CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
-  "block-cipher primitives and MD5 digests (development files)\n" ${cipherkit_about}
+  "block-cipher primitives and MD5 digests (development files)\n" "${cipherkit_about}"
   "This package holds the headers, the development link, the CMake package and\n"
   "the pkg-config file.")
 string(CONCAT CPACK_COMPONENT_TOOLS_DESCRIPTION
-  "command-line tool for the cipherkit ciphers and MD5 digests\n" ${cipherkit_about}
+  "command-line tool for the cipherkit ciphers and MD5 digests\n" "${cipherkit_about}"
   "This package holds the cipherkit tool: MD5 digests printed and checked as\n"
   "md5sum does, data in modes of operation and single blocks encrypted and\n"
   "decrypted, the published known answers run against the library, and its speed\n"
   "measured.")
+string(CONCAT CPACK_COMPONENT_PYTHON_DESCRIPTION
+  "cipherkit ciphers and MD5 digests for Python 3\n" "${cipherkit_about}"
+  "This package holds the cipherkit module for Python 3, plain Python over the\n"
+  "library's C interface: the five ciphers in the modes ECB, CBC, CFB, OFB and\n"
+  "CTR, MD5 and HMAC-MD5 objects like hashlib's, and the MD5 digests of many\n"
+  "files at once on every core.")
 # The development package needs the runtime of exactly this version; the tool carries the
-# algorithms itself.
+# algorithms itself. The Python package loads the library of exactly this version with ctypes,
+# which dpkg-shlibdeps cannot see.
 set(cipherkit_runtime_dep "libcipherkit${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${cipherkit_runtime_dep}")
-set(CPACK_COMPONENTS_ALL runtime development tools)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-cipherkit)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${cipherkit_runtime_dep}, python3:any")
+set(CPACK_COMPONENTS_ALL runtime development tools python)
 include(CPack)
