@@ -1,28 +1,115 @@
-// DES and triple DES over runs of blocks. The one-block routines serve every path for now; the
-// multi-block routines plug in here, chosen by the processor path in use.
+// DES and triple DES over runs of blocks: the bitsliced kernels of the processor path in use
+// (cpu/cpu.h) take as many of the blocks as pay, the one-block table routines the rest.
 // SPDX-License-Identifier: MIT
 #include "blocks.h"
+#include "cpu/cpu.h"
 #include "des/des.h"
+#include "des/des_bitslice.h"
 
+using cipherkit::CpuPath;
 using cipherkit::PairOrder;
+using cipherkit::des_bs::kPassMasks;
+
+namespace {
+
+// A bitsliced kernel as one path uses it: its width, and the fewest blocks (DES, triple DES)
+// for which a batch padded to the width costs less than the narrower kernels and the one-block
+// routine would take for them. A call's full batches always run through the widest kernel.
+struct Bitsliced {
+  std::size_t width;
+  std::size_t least[2];
+  cipherkit::des_bs::Kernel run;
+};
+
+// A path's kernels, widest first. The fewest blocks were measured on an Intel Xeon (Ice Lake
+// server) at 2.0 GHz, gcc 12 (see CHANGELOG.md and bench/README.md): a batch costs about as
+// many blocks of the one-block routine as `least` says, including the key masks' preparation.
+struct Routine {
+  CpuPath path;
+  Bitsliced kernels[4];
+  unsigned count;
+};
+
+using namespace cipherkit::des_bs;
+
+constexpr Bitsliced kPortable = {64, {24, 20}, crypt_portable};
+
+constexpr Routine kRoutines[] = {
+#ifdef CIPHERKIT_X86_SIMD
+    {CpuPath::kAvx512,
+     {{512, {200, 180}, crypt_avx512},
+      {256, {100, 90}, crypt_avx2},
+      {128, {40, 36}, crypt_sse2},
+      kPortable},
+     4},
+    {CpuPath::kAvx2, {{256, {100, 90}, crypt_avx2}, {128, {40, 36}, crypt_sse2}, kPortable}, 3},
+    {CpuPath::kSse2, {{128, {40, 36}, crypt_sse2}, kPortable}, 2},
+#endif
+    {CpuPath::kPortable, {kPortable}, 1},
+};
+
+// The routine of the path in use; every path that can run has one.
+const Routine& current() {
+  const CpuPath path = cipherkit::cpu_path();
+  for (const Routine& r : kRoutines) {
+    if (r.path == path) return r;
+  }
+  return kRoutines[sizeof kRoutines / sizeof kRoutines[0] - 1];
+}
+
+// n blocks from in to out, `passes` DES computations each: the bitsliced kernels take what pays
+// (their masks made by prepare(masks) once per call), one(pair) the rest one block at a time.
+template <class Prepare, class One>
+void crypt(unsigned passes, const Prepare& prepare, const unsigned char* in, unsigned char* out,
+           std::size_t n, const One& one) {
+  const Routine& r = current();
+  const unsigned form = passes == 1 ? 0 : 1;
+  std::size_t done = 0;
+  if (n >= r.kernels[r.count - 1].least[form]) {
+    std::uint64_t masks[3 * kPassMasks];
+    prepare(masks);
+    for (unsigned k = 0; k < r.count; ++k) {
+      const Bitsliced& b = r.kernels[k];
+      const std::size_t left = n - done;
+      const std::size_t take = left % b.width >= b.least[form] ? left : left - left % b.width;
+      if (take != 0) {
+        b.run(masks, passes, in + 8 * done, out + 8 * done, take);
+        done += take;
+      }
+    }
+    cipherkit::secure_wipe(masks, passes * kPassMasks * sizeof masks[0]);
+  }
+  cipherkit::each_block<PairOrder::kLittleEndian>(in + 8 * done, out + 8 * done, n - done, one);
+}
+
+}  // namespace
 
 void des_crypt_blocks(const DES_ks* schedule, const unsigned char* in, unsigned char* out,
                       std::size_t n, bool encrypt) {
-  cipherkit::each_block<PairOrder::kLittleEndian>(in, out, n, [&](unsigned char* pair) {
-    des_crypt_block(pair, schedule, des_sp_table, encrypt ? 1 : 0);
-  });
+  crypt(
+      1, [&](std::uint64_t* masks) { key_masks(schedule, encrypt, masks); }, in, out, n,
+      [&](unsigned char* pair) { des_crypt_block(pair, schedule, des_sp_table, encrypt ? 1 : 0); });
 }
 
 void des_ede3_crypt_blocks(const DES_ks* ks1, const DES_ks* ks2, const DES_ks* ks3,
                            const unsigned char* in, unsigned char* out, std::size_t n,
                            bool encrypt) {
-  cipherkit::each_block<PairOrder::kLittleEndian>(in, out, n, [&](unsigned char* pair) {
-    if (encrypt) {
-      des_ede3_encrypt_block(pair, ks1, ks2, ks3, des_sp_table);
-    } else {
-      des_ede3_decrypt_block(pair, ks1, ks2, ks3, des_sp_table);
-    }
-  });
+  // E_K3(D_K2(E_K1(P))); D_K1(E_K2(D_K3(C))).
+  crypt(
+      3,
+      [&](std::uint64_t* masks) {
+        key_masks(encrypt ? ks1 : ks3, encrypt, masks);
+        key_masks(ks2, !encrypt, masks + kPassMasks);
+        key_masks(encrypt ? ks3 : ks1, encrypt, masks + 2 * kPassMasks);
+      },
+      in, out, n,
+      [&](unsigned char* pair) {
+        if (encrypt) {
+          des_ede3_encrypt_block(pair, ks1, ks2, ks3, des_sp_table);
+        } else {
+          des_ede3_decrypt_block(pair, ks1, ks2, ks3, des_sp_table);
+        }
+      });
 }
 
-std::size_t des_parallel_blocks() { return 1; }
+std::size_t des_parallel_blocks() { return current().kernels[0].width; }
