@@ -16,6 +16,7 @@
 
 #include "bits.h"
 #include "cipherkit.h"
+#include "cpu/cpu.h"
 #include "des/des_circuits.h"
 
 namespace cipherkit {
@@ -47,6 +48,16 @@ void crypt_avx2(const std::uint64_t* masks, unsigned passes, const unsigned char
 void crypt_avx512(const std::uint64_t* masks, unsigned passes, const unsigned char* in,
                   unsigned char* out, std::size_t blocks);
 #endif
+
+// Every kernel this build has, narrowest first, with the path whose instruction set it needs (for
+// the tests and the fuzz target, which run each one where the machine can).
+struct KernelOf {
+  CpuPath needs;
+  std::size_t width;
+  Kernel run;
+};
+extern const KernelOf kKernels[];
+extern const std::size_t kKernelCount;
 
 // The plane numbers, printed by tools/gen_des_tables.cpp from FIPS 46-3's IP, E and P (and checked
 // against them by tests/des_bitslice_test.cpp). A block's 64-bit word has the standard's bytes

@@ -112,4 +112,18 @@ void des_ede3_crypt_blocks(const DES_ks* ks1, const DES_ks* ks2, const DES_ks* k
       });
 }
 
+namespace cipherkit {
+namespace des_bs {
+const KernelOf kKernels[] = {
+    {CpuPath::kPortable, 64, crypt_portable},
+#ifdef CIPHERKIT_X86_SIMD
+    {CpuPath::kSse2, 128, crypt_sse2},
+    {CpuPath::kAvx2, 256, crypt_avx2},
+    {CpuPath::kAvx512, 512, crypt_avx512},
+#endif
+};
+const std::size_t kKernelCount = sizeof kKernels / sizeof kKernels[0];
+}  // namespace des_bs
+}  // namespace cipherkit
+
 std::size_t des_parallel_blocks() { return current().kernels[0].width; }
