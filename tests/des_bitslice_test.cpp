@@ -189,6 +189,13 @@ TEST(DesBitsliceKernels, EveryKernelMatchesTheOneBlockRoutine) {
     SCOPED_TRACE(cipherkit::cpu_path_name(k.needs));
     if (!cipherkit::cpu_can_run(k.needs)) continue;
     const Keys keys(rng);
+    // The path's own expansion of the subkeys gives the portable one's masks.
+    std::uint64_t bits[16];
+    cipherkit::des_bs::round_bits(&keys.ks[1], true, bits);
+    std::vector<std::uint64_t> own(kPassMasks), portable(kPassMasks);
+    k.expand(bits, 16, own.data());
+    expand_portable(bits, 16, portable.data());
+    EXPECT_EQ(own, portable);
     for (const Direction& d : kDirections) {
       const std::vector<std::uint64_t> masks = keys.masks(d);
       check_runs(keys, d, 3 * k.width, rng,

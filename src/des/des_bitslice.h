@@ -27,8 +27,21 @@ namespace des_bs {
 constexpr std::size_t kRoundMasks = 48;
 constexpr std::size_t kPassMasks = 16 * kRoundMasks;
 
-// The masks of one pass from a DES_ks record: its rounds 1..16 to encrypt, 16..1 to decrypt.
+// The subkeys of one pass from a DES_ks record, one word per round (its rounds 1..16 to encrypt,
+// 16..1 to decrypt): bit 6s + i is the subkey bit XOR'd into input b(i + 1) of S-box S(s + 1).
 // Reads the record's words as they are; no branch or index depends on them.
+void round_bits(const DES_ks* schedule, bool encrypt, std::uint64_t* bits);
+
+// Masks from those words: masks[48r + b] is all ones where bit b of bits[r] is set, for `rounds`
+// rounds. Each path has one, written for its instruction set.
+using Expand = void (*)(const std::uint64_t* bits, std::size_t rounds, std::uint64_t* masks);
+void expand_portable(const std::uint64_t* bits, std::size_t rounds, std::uint64_t* masks);
+#ifdef CIPHERKIT_X86_SIMD
+void expand_avx2(const std::uint64_t* bits, std::size_t rounds, std::uint64_t* masks);
+void expand_avx512(const std::uint64_t* bits, std::size_t rounds, std::uint64_t* masks);
+#endif
+
+// The masks of one pass (kPassMasks words), through the portable expansion.
 void key_masks(const DES_ks* schedule, bool encrypt, std::uint64_t* masks);
 
 // A multi-block routine: `passes` DES computations chained (1, or 3 for triple DES), with IP once
@@ -55,6 +68,7 @@ struct KernelOf {
   CpuPath needs;
   std::size_t width;
   Kernel run;
+  Expand expand;
 };
 extern const KernelOf kKernels[];
 extern const std::size_t kKernelCount;
@@ -188,19 +202,23 @@ struct Bitslice {
   // transposed by swapping row and column index bits one at a time (any order: the swaps commute
   // and each is its own inverse). Those of the low three index bits stay within eight rows in a
   // row, those of the high three within eight rows eight apart: two sweeps of eight registers.
+  template <unsigned n>
+  static CIPHERKIT_FORCE_INLINE void exchange4(V& a0, V& b0, V& a1, V& b1, V& a2, V& b2, V& a3,
+                                               V& b3, std::uint64_t m) {
+    O::template exchange<n>(a0, b0, m);
+    O::template exchange<n>(a1, b1, m);
+    O::template exchange<n>(a2, b2, m);
+    O::template exchange<n>(a3, b3, m);
+  }
   static CIPHERKIT_FORCE_INLINE void swap_low(V* x) {
-    for (unsigned i = 0; i < 4; ++i) O::template exchange<4>(x[i], x[i + 4], 0x0F0F0F0F0F0F0F0Fu);
-    for (unsigned i = 0; i < 8; i += i % 2 == 0 ? 1 : 3)
-      O::template exchange<2>(x[i], x[i + 2], 0x3333333333333333u);
-    for (unsigned i = 0; i < 8; i += 2)
-      O::template exchange<1>(x[i], x[i + 1], 0x5555555555555555u);
+    exchange4<4>(x[0], x[4], x[1], x[5], x[2], x[6], x[3], x[7], 0x0F0F0F0F0F0F0F0Fu);
+    exchange4<2>(x[0], x[2], x[1], x[3], x[4], x[6], x[5], x[7], 0x3333333333333333u);
+    exchange4<1>(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], 0x5555555555555555u);
   }
   static CIPHERKIT_FORCE_INLINE void swap_high(V* x) {
-    for (unsigned i = 0; i < 4; ++i) O::template exchange<32>(x[i], x[i + 4], 0x00000000FFFFFFFFu);
-    for (unsigned i = 0; i < 8; i += i % 2 == 0 ? 1 : 3)
-      O::template exchange<16>(x[i], x[i + 2], 0x0000FFFF0000FFFFu);
-    for (unsigned i = 0; i < 8; i += 2)
-      O::template exchange<8>(x[i], x[i + 1], 0x00FF00FF00FF00FFu);
+    exchange4<32>(x[0], x[4], x[1], x[5], x[2], x[6], x[3], x[7], 0x00000000FFFFFFFFu);
+    exchange4<16>(x[0], x[2], x[1], x[3], x[4], x[6], x[5], x[7], 0x0000FFFF0000FFFFu);
+    exchange4<8>(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], 0x00FF00FF00FF00FFu);
   }
 
   // Blocks to planes: row r is blocks kLanes * r .. kLanes * r + kLanes - 1, so that plane bit

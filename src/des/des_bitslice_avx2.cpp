@@ -36,6 +36,19 @@ struct Avx2 {
 
 }  // namespace
 
+// Four masks at a time: the round's bits against four single-bit words, compared for equality.
+void expand_avx2(const std::uint64_t* bits, std::size_t rounds, std::uint64_t* masks) {
+  const __m256i first = _mm256_set_epi64x(8, 4, 2, 1);
+  for (std::size_t r = 0; r < rounds; ++r, masks += kRoundMasks) {
+    const __m256i b = _mm256_set1_epi64x(static_cast<long long>(bits[r]));
+    for (unsigned i = 0; i < kRoundMasks; i += 4) {
+      const __m256i one = _mm256_slli_epi64(first, static_cast<int>(i));
+      const __m256i m = _mm256_cmpeq_epi64(_mm256_and_si256(b, one), one);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(masks + i), m);
+    }
+  }
+}
+
 void crypt_avx2(const std::uint64_t* masks, unsigned passes, const unsigned char* in,
                 unsigned char* out, std::size_t blocks) {
   Bitslice<Avx2, false>::crypt(masks, passes, in, out, blocks);

@@ -16,8 +16,9 @@ namespace {
 // with every element selected are the same instructions with an operand given.
 constexpr __mmask8 kAll = 0xff;
 
-// vpternlogq's table for "x ? y : z", bit 4x + 2y + z.
-constexpr int kSelect = 0xca;
+// vpternlogq's table for "y ? z : x", bit 4x + 2y + z: the operand that is replaced comes first,
+// as the instruction overwrites its first operand.
+constexpr int kSelect = 0xb8;
 
 struct Avx512 {
   using V = __m512i;
@@ -41,13 +42,29 @@ struct Avx512 {
   static CIPHERKIT_FORCE_INLINE void exchange(V& a, V& b, std::uint64_t m) {
     const V low = _mm512_set1_epi64(static_cast<long long>(m));
     const V high = _mm512_set1_epi64(static_cast<long long>(m << n));
-    const V nb = _mm512_ternarylogic_epi64(low, _mm512_mask_srli_epi64(a, kAll, a, n), b, kSelect);
-    a = _mm512_ternarylogic_epi64(high, _mm512_mask_slli_epi64(b, kAll, b, n), a, kSelect);
-    b = nb;
+    const V down = _mm512_mask_srli_epi64(a, kAll, a, n);
+    const V up = _mm512_mask_slli_epi64(b, kAll, b, n);
+    b = _mm512_ternarylogic_epi64(b, low, down, kSelect);
+    a = _mm512_ternarylogic_epi64(a, high, up, kSelect);
   }
 };
 
 }  // namespace
+
+// Eight masks at a time: vptestmq against eight single-bit words, the result mask selecting all
+// ones.
+void expand_avx512(const std::uint64_t* bits, std::size_t rounds, std::uint64_t* masks) {
+  const __m512i first = _mm512_set_epi64(128, 64, 32, 16, 8, 4, 2, 1);
+  const __m512i ones = _mm512_set1_epi64(-1);
+  for (std::size_t r = 0; r < rounds; ++r, masks += kRoundMasks) {
+    const __m512i b = _mm512_set1_epi64(static_cast<long long>(bits[r]));
+    for (unsigned i = 0; i < kRoundMasks; i += 8) {
+      const __m512i one = _mm512_mask_slli_epi64(first, kAll, first, i);
+      const __mmask8 set = _mm512_test_epi64_mask(b, one);
+      _mm512_storeu_si512(masks + i, _mm512_maskz_mov_epi64(set, ones));
+    }
+  }
+}
 
 void crypt_avx512(const std::uint64_t* masks, unsigned passes, const unsigned char* in,
                   unsigned char* out, std::size_t blocks) {

@@ -26,6 +26,7 @@ struct Bitsliced {
 // many blocks of the one-block routine as `least` says, including the key masks' preparation.
 struct Routine {
   CpuPath path;
+  cipherkit::des_bs::Expand expand;
   Bitsliced kernels[4];
   unsigned count;
 };
@@ -37,15 +38,19 @@ constexpr Bitsliced kPortable = {64, {24, 20}, crypt_portable};
 constexpr Routine kRoutines[] = {
 #ifdef CIPHERKIT_X86_SIMD
     {CpuPath::kAvx512,
+     expand_avx512,
      {{512, {200, 180}, crypt_avx512},
       {256, {100, 90}, crypt_avx2},
       {128, {40, 36}, crypt_sse2},
       kPortable},
      4},
-    {CpuPath::kAvx2, {{256, {100, 90}, crypt_avx2}, {128, {40, 36}, crypt_sse2}, kPortable}, 3},
-    {CpuPath::kSse2, {{128, {40, 36}, crypt_sse2}, kPortable}, 2},
+    {CpuPath::kAvx2,
+     expand_avx2,
+     {{256, {100, 90}, crypt_avx2}, {128, {40, 36}, crypt_sse2}, kPortable},
+     3},
+    {CpuPath::kSse2, expand_portable, {{128, {40, 36}, crypt_sse2}, kPortable}, 2},
 #endif
-    {CpuPath::kPortable, {kPortable}, 1},
+    {CpuPath::kPortable, expand_portable, {kPortable}, 1},
 };
 
 // The routine of the path in use; every path that can run has one.
@@ -58,7 +63,8 @@ const Routine& current() {
 }
 
 // n blocks from in to out, `passes` DES computations each: the bitsliced kernels take what pays
-// (their masks made by prepare(masks) once per call), one(pair) the rest one block at a time.
+// (their masks made once per call from the subkeys that prepare(bits) gives, one word per round),
+// one(pair) the rest one block at a time.
 template <class Prepare, class One>
 void crypt(unsigned passes, const Prepare& prepare, const unsigned char* in, unsigned char* out,
            std::size_t n, const One& one) {
@@ -66,8 +72,11 @@ void crypt(unsigned passes, const Prepare& prepare, const unsigned char* in, uns
   const unsigned form = passes == 1 ? 0 : 1;
   std::size_t done = 0;
   if (n >= r.kernels[r.count - 1].least[form]) {
+    std::uint64_t bits[3 * 16];
     std::uint64_t masks[3 * kPassMasks];
-    prepare(masks);
+    prepare(bits);
+    r.expand(bits, 16 * passes, masks);
+    cipherkit::secure_wipe(bits, sizeof bits);
     for (unsigned k = 0; k < r.count; ++k) {
       const Bitsliced& b = r.kernels[k];
       const std::size_t left = n - done;
@@ -87,7 +96,7 @@ void crypt(unsigned passes, const Prepare& prepare, const unsigned char* in, uns
 void des_crypt_blocks(const DES_ks* schedule, const unsigned char* in, unsigned char* out,
                       std::size_t n, bool encrypt) {
   crypt(
-      1, [&](std::uint64_t* masks) { key_masks(schedule, encrypt, masks); }, in, out, n,
+      1, [&](std::uint64_t* bits) { round_bits(schedule, encrypt, bits); }, in, out, n,
       [&](unsigned char* pair) { des_crypt_block(pair, schedule, des_sp_table, encrypt ? 1 : 0); });
 }
 
@@ -97,10 +106,10 @@ void des_ede3_crypt_blocks(const DES_ks* ks1, const DES_ks* ks2, const DES_ks* k
   // E_K3(D_K2(E_K1(P))); D_K1(E_K2(D_K3(C))).
   crypt(
       3,
-      [&](std::uint64_t* masks) {
-        key_masks(encrypt ? ks1 : ks3, encrypt, masks);
-        key_masks(ks2, !encrypt, masks + kPassMasks);
-        key_masks(encrypt ? ks3 : ks1, encrypt, masks + 2 * kPassMasks);
+      [&](std::uint64_t* bits) {
+        round_bits(encrypt ? ks1 : ks3, encrypt, bits);
+        round_bits(ks2, !encrypt, bits + 16);
+        round_bits(encrypt ? ks3 : ks1, encrypt, bits + 32);
       },
       in, out, n,
       [&](unsigned char* pair) {
@@ -115,11 +124,11 @@ void des_ede3_crypt_blocks(const DES_ks* ks1, const DES_ks* ks2, const DES_ks* k
 namespace cipherkit {
 namespace des_bs {
 const KernelOf kKernels[] = {
-    {CpuPath::kPortable, 64, crypt_portable},
+    {CpuPath::kPortable, 64, crypt_portable, expand_portable},
 #ifdef CIPHERKIT_X86_SIMD
-    {CpuPath::kSse2, 128, crypt_sse2},
-    {CpuPath::kAvx2, 256, crypt_avx2},
-    {CpuPath::kAvx512, 512, crypt_avx512},
+    {CpuPath::kSse2, 128, crypt_sse2, expand_portable},
+    {CpuPath::kAvx2, 256, crypt_avx2, expand_avx2},
+    {CpuPath::kAvx512, 512, crypt_avx512, expand_avx512},
 #endif
 };
 const std::size_t kKernelCount = sizeof kKernels / sizeof kKernels[0];

@@ -20,9 +20,11 @@
 //   source and binary forms, with or without modification, are permitted."
 // - lut_s1 .. lut_s8, from its src/sboxes-t.c: three-input lookups, O::lut<imm>(x, y, z) being the
 //   function whose truth table is imm, bit 4x + 2y + z (AVX-512's vpternlog, NVIDIA's LOP3.LUT),
-//   187 gates (25 24 25 17 25 24 24 23). "These Boolean expressions corresponding to DES S-boxes
-//   were discovered by <deeplearningjohndoe at gmail.com>", S4 being Roman Rusakov's; "Copyright
-//   (c) 2015 <deeplearningjohndoe at gmail.com>, Copyright (c) 2019 Solar Designer ...
+//   187 gates (25 24 25 17 25 24 24 23), each gate's operands in the same order except that one
+//   whose last use it is comes first (its table permuted to match): vpternlog overwrites its first
+//   operand, and a dead one spares a register copy. "These Boolean expressions corresponding to DES
+//   S-boxes were discovered by <deeplearningjohndoe at gmail.com>", S4 being Roman Rusakov's;
+//   "Copyright (c) 2015 <deeplearningjohndoe at gmail.com>, Copyright (c) 2019 Solar Designer ...
 //   Redistribution and use in source and binary forms, with or without modification, are
 //   permitted. The underlying mathematical formulas are NOT copyrighted."
 //
@@ -496,25 +498,25 @@ CIPHERKIT_FORCE_INLINE void lut_s1(typename O::V a1, typename O::V a2, typename 
   const V xF5A0F5A0A55AA55A = O::template lut<0x56>(a4, xAA55AA5500550055, x5F5F5F5FA5A5A5A5);
   const V x947A947AD1E7D1E7 = O::template lut<0x6C>(a2, xA55AA55AF0F5F0F5, xF5A0F5A0A55AA55A);
   const V x5FFF5FFFFFFAFFFA = O::template lut<0x7B>(a6, xAA55AA5500550055, x5F5F5F5FA5A5A5A5);
-  const V xB96CB96C69936993 = O::template lut<0xD6>(a2, xF5A0F5A0A55AA55A, x5FFF5FFFFFFAFFFA);
+  const V xB96CB96C69936993 = O::template lut<0x9E>(x5FFF5FFFFFFAFFFA, a2, xF5A0F5A0A55AA55A);
   const V x3 = O::template lut<0x6A>(a5, x947A947AD1E7D1E7, xB96CB96C69936993);
-  const V x55EE55EE55EE55EE = O::template lut<0x7A>(a1, a2, a4);
-  const V x084C084CB77BB77B = O::template lut<0xC9>(a2, a6, xF5A0F5A0A55AA55A);
+  const V x55EE55EE55EE55EE = O::template lut<0x7C>(a4, a1, a2);
+  const V x084C084CB77BB77B = O::template lut<0xA9>(xF5A0F5A0A55AA55A, a2, a6);
   const V x9C329C32E295E295 =
       O::template lut<0x72>(x947A947AD1E7D1E7, x55EE55EE55EE55EE, x084C084CB77BB77B);
   const V xA51EA51E50E050E0 = O::template lut<0x29>(a3, a6, x55EE55EE55EE55EE);
   const V x4AD34AD3BE3CBE3C = O::template lut<0x95>(a2, x947A947AD1E7D1E7, xA51EA51E50E050E0);
   const V x2 = O::template lut<0xC6>(a5, x9C329C32E295E295, x4AD34AD3BE3CBE3C);
-  const V xD955D95595D195D1 = O::template lut<0xD2>(a1, a2, x9C329C32E295E295);
+  const V xD955D95595D195D1 = O::template lut<0xC6>(a2, a1, x9C329C32E295E295);
   const V x8058805811621162 =
-      O::template lut<0x90>(x947A947AD1E7D1E7, x55EE55EE55EE55EE, x084C084CB77BB77B);
+      O::template lut<0x84>(x55EE55EE55EE55EE, x947A947AD1E7D1E7, x084C084CB77BB77B);
   const V x7D0F7D0FC4B3C4B3 =
       O::template lut<0x76>(xA51EA51E50E050E0, xD955D95595D195D1, x8058805811621162);
   const V x0805080500010001 = O::template lut<0x80>(a3, xAA55AA5500550055, xD955D95595D195D1);
   const V x4A964A96962D962D =
       O::template lut<0xA6>(xB96CB96C69936993, x4AD34AD3BE3CBE3C, x0805080500010001);
-  const V x4 = O::template lut<0xA6>(a5, x7D0F7D0FC4B3C4B3, x4A964A96962D962D);
-  const V x148014807B087B08 = O::template lut<0x21>(a1, xAA55AA5500550055, x947A947AD1E7D1E7);
+  const V x4 = O::template lut<0x9A>(x7D0F7D0FC4B3C4B3, a5, x4A964A96962D962D);
+  const V x148014807B087B08 = O::template lut<0x09>(xAA55AA5500550055, a1, x947A947AD1E7D1E7);
   const V x94D894D86B686B68 =
       O::template lut<0x6A>(xA55AA55AF0F5F0F5, x8058805811621162, x148014807B087B08);
   const V x5555555540044004 = O::template lut<0x70>(a1, a6, x084C084CB77BB77B);
@@ -539,22 +541,22 @@ CIPHERKIT_FORCE_INLINE void lut_s2(typename O::V a1, typename O::V a2, typename 
   const V x6666DDDD5555AAAA = O::template lut<0x69>(a2, xFFFFEEEE66666666, x5555FFFFFFFF0000);
   const V x6969D3D35353ACAC = O::template lut<0x6A>(a3, xFFFFEEEE66666666, x6666DDDD5555AAAA);
   const V xCFCF3030CFCF3030 = O::template lut<0x65>(a2, a3, a5);
-  const V xE4E4EEEE9999F0F0 = O::template lut<0x8D>(a3, xEEEEEEEE99999999, x5555FFFFFFFF0000);
+  const V xE4E4EEEE9999F0F0 = O::template lut<0xB1>(xEEEEEEEE99999999, a3, x5555FFFFFFFF0000);
   const V xE5E5BABACDCDB0B0 = O::template lut<0xCA>(a1, xCFCF3030CFCF3030, xE4E4EEEE9999F0F0);
   const V x3 = O::template lut<0xC6>(a4, x6969D3D35353ACAC, xE5E5BABACDCDB0B0);
   const V x3333CCCC00000000 = O::template lut<0x14>(a2, a5, a6);
   const V xCCCCDDDDFFFF0F0F = O::template lut<0xB5>(a5, xE4E4EEEE9999F0F0, x3333CCCC00000000);
-  const V x00000101F0F0F0F0 = O::template lut<0x1C>(a3, a6, xFFFFEEEE66666666);
-  const V x9A9A64646A6A9595 = O::template lut<0x96>(a1, xCFCF3030CFCF3030, x00000101F0F0F0F0);
-  const V x2 = O::template lut<0x6A>(a4, xCCCCDDDDFFFF0F0F, x9A9A64646A6A9595);
-  const V x3333BBBB3333FFFF = O::template lut<0xDE>(a1, a2, x6666DDDD5555AAAA);
-  const V x1414141441410000 = O::template lut<0x90>(a1, a3, xE4E4EEEE9999F0F0);
+  const V x00000101F0F0F0F0 = O::template lut<0x34>(a6, a3, xFFFFEEEE66666666);
+  const V x9A9A64646A6A9595 = O::template lut<0x96>(xCFCF3030CFCF3030, a1, x00000101F0F0F0F0);
+  const V x2 = O::template lut<0x6A>(xCCCCDDDDFFFF0F0F, a4, x9A9A64646A6A9595);
+  const V x3333BBBB3333FFFF = O::template lut<0xBE>(x6666DDDD5555AAAA, a1, a2);
+  const V x1414141441410000 = O::template lut<0x84>(a3, a1, xE4E4EEEE9999F0F0);
   const V x7F7FF3F3F5F53939 =
       O::template lut<0x79>(x6969D3D35353ACAC, x9A9A64646A6A9595, x3333BBBB3333FFFF);
-  const V x9494E3E34B4B3939 = O::template lut<0x29>(a5, x1414141441410000, x7F7FF3F3F5F53939);
-  const V x1 = O::template lut<0xA6>(a4, x3333BBBB3333FFFF, x9494E3E34B4B3939);
+  const V x9494E3E34B4B3939 = O::template lut<0x29>(x1414141441410000, a5, x7F7FF3F3F5F53939);
+  const V x1 = O::template lut<0x9A>(x3333BBBB3333FFFF, a4, x9494E3E34B4B3939);
   const V xB1B1BBBBCCCCA5A5 = O::template lut<0x4A>(a1, a1, xE4E4EEEE9999F0F0);
-  const V xFFFFECECEEEEDDDD = O::template lut<0xEF>(a2, x3333CCCC00000000, x9A9A64646A6A9595);
+  const V xFFFFECECEEEEDDDD = O::template lut<0xFB>(x3333CCCC00000000, a2, x9A9A64646A6A9595);
   const V xB1B1A9A9DCDC8787 =
       O::template lut<0x8D>(xE5E5BABACDCDB0B0, xB1B1BBBBCCCCA5A5, xFFFFECECEEEEDDDD);
   const V xFFFFCCCCEEEE4444 = O::template lut<0x2B>(a2, a5, xFFFFEEEE66666666);
@@ -574,24 +576,24 @@ CIPHERKIT_FORCE_INLINE void lut_s3(typename O::V a1, typename O::V a2, typename 
   const V xA50FA50FA50FA50F = O::template lut<0xC9>(a1, a3, a4);
   const V xF0F00F0FF0F0F0F0 = O::template lut<0x4B>(a3, a5, a6);
   const V xAF0FA0AAAF0FAF0F = O::template lut<0x4D>(a1, xA50FA50FA50FA50F, xF0F00F0FF0F0F0F0);
-  const V x5AA5A55A5AA55AA5 = O::template lut<0x69>(a1, a4, xF0F00F0FF0F0F0F0);
+  const V x5AA5A55A5AA55AA5 = O::template lut<0x69>(xF0F00F0FF0F0F0F0, a1, a4);
   const V xAA005FFFAA005FFF = O::template lut<0xD6>(a3, a5, xA50FA50FA50FA50F);
   const V x5AA5A55A0F5AFAA5 = O::template lut<0x9C>(a6, x5AA5A55A5AA55AA5, xAA005FFFAA005FFF);
-  const V x1 = O::template lut<0xA6>(a2, xAF0FA0AAAF0FAF0F, x5AA5A55A0F5AFAA5);
+  const V x1 = O::template lut<0x9A>(xAF0FA0AAAF0FAF0F, a2, x5AA5A55A0F5AFAA5);
   const V xAA55AA5500AA00AA = O::template lut<0x49>(a1, a4, a6);
   const V xFAFAA50FFAFAA50F = O::template lut<0x9B>(a1, a5, xA50FA50FA50FA50F);
   const V x50AF0F5AFA50A5A5 = O::template lut<0x66>(a1, xAA55AA5500AA00AA, xFAFAA50FFAFAA50F);
   const V xAFAFAFAFFAFAFAFA = O::template lut<0x6F>(a1, a3, a6);
   const V xAFAFFFFFFFFAFAFF = O::template lut<0xEB>(a4, x50AF0F5AFA50A5A5, xAFAFAFAFFAFAFAFA);
-  const V x4 = O::template lut<0x6C>(a2, x50AF0F5AFA50A5A5, xAFAFFFFFFFFAFAFF);
+  const V x4 = O::template lut<0x78>(x50AF0F5AFA50A5A5, a2, xAFAFFFFFFFFAFAFF);
   const V x500F500F500F500F = O::template lut<0x98>(a1, a3, a4);
   const V xF0505A0505A5050F =
       O::template lut<0x1D>(x5AA5A55A0F5AFAA5, xAA55AA5500AA00AA, xAFAFAFAFFAFAFAFA);
-  const V xF0505A05AA55AAFF = O::template lut<0x9A>(a6, x500F500F500F500F, xF0505A0505A5050F);
-  const V xFF005F55FF005F55 = O::template lut<0xB2>(a1, a4, xAA005FFFAA005FFF);
-  const V xA55F5AF0A55F5AF0 = O::template lut<0x3D>(a5, xA50FA50FA50FA50F, x5AA5A55A5AA55AA5);
-  const V x5A5F05A5A55F5AF0 = O::template lut<0xA6>(a6, xFF005F55FF005F55, xA55F5AF0A55F5AF0);
-  const V x3 = O::template lut<0xA6>(a2, xF0505A05AA55AAFF, x5A5F05A5A55F5AF0);
+  const V xF0505A05AA55AAFF = O::template lut<0xA6>(x500F500F500F500F, a6, xF0505A0505A5050F);
+  const V xFF005F55FF005F55 = O::template lut<0x8E>(a4, a1, xAA005FFFAA005FFF);
+  const V xA55F5AF0A55F5AF0 = O::template lut<0x3D>(xA50FA50FA50FA50F, a5, x5AA5A55A5AA55AA5);
+  const V x5A5F05A5A55F5AF0 = O::template lut<0x9A>(xFF005F55FF005F55, a6, xA55F5AF0A55F5AF0);
+  const V x3 = O::template lut<0xD2>(x5A5F05A5A55F5AF0, a2, xF0505A05AA55AAFF);
   const V x0F0F0F0FA5A5A5A5 = O::template lut<0xC6>(a1, a3, a6);
   const V x5FFFFF5FFFA0FFA0 =
       O::template lut<0xDB>(x5AA5A55A5AA55AA5, xAFAFAFAFFAFAFAFA, x0F0F0F0FA5A5A5A5);
@@ -614,11 +616,11 @@ CIPHERKIT_FORCE_INLINE void lut_s4(typename O::V a1, typename O::V a2, typename 
   const V x55AAFF00 = O::template lut<0x36>(a1, a4, a5);
   const V x00F00F00 = O::template lut<0x24>(a3, a4, a5);
   const V x1926330C = O::template lut<0xA4>(a2, a3, x55AAFF00);
-  const V x4CA36B59 = O::template lut<0xB6>(x00F00F00, a1, x1926330C);
-  const V x00FF55AA = O::template lut<0x6C>(a1, a4, a5);
+  const V x4CA36B59 = O::template lut<0xD6>(x1926330C, x00F00F00, a1);
+  const V x00FF55AA = O::template lut<0x6A>(a5, a1, a4);
   const V x3FCC6E9D = O::template lut<0x5E>(a2, a3, x00FF55AA);
-  const V x6A7935C8 = O::template lut<0xD6>(a1, x00F00F00, x3FCC6E9D);
-  const V x5D016B55 = O::template lut<0xD4>(a1, x4CA36B59, x00FF55AA);
+  const V x6A7935C8 = O::template lut<0xD6>(x00F00F00, a1, x3FCC6E9D);
+  const V x5D016B55 = O::template lut<0x8E>(x00FF55AA, a1, x4CA36B59);
   const V x07AE9F5A = O::template lut<0xD6>(a3, x55AAFF00, x5D016B55);
   const V x61C8F93C = O::template lut<0x96>(a1, a2, x07AE9F5A);
   const V x3 = O::template lut<0xC9>(a6, x4CA36B59, x61C8F93C);
@@ -646,26 +648,26 @@ CIPHERKIT_FORCE_INLINE void lut_s5(typename O::V a1, typename O::V a2, typename 
   const V x50505A5A5A5A5050 = O::template lut<0x34>(a1, a3, xFFFF00005555FFFF);
   const V xA2A2FFFF2222FFFF = O::template lut<0xCE>(a1, a5, xB3B320207777FFFF);
   const V x2E2E6969A4A46363 = O::template lut<0x29>(a2, x50505A5A5A5A5050, xA2A2FFFF2222FFFF);
-  const V x3 = O::template lut<0xA6>(a4, xB3B320207777FFFF, x2E2E6969A4A46363);
-  const V xA5A50A0AA5A50A0A = O::template lut<0x49>(a1, a3, a5);
-  const V x969639396969C6C6 = O::template lut<0x96>(a2, a6, xA5A50A0AA5A50A0A);
+  const V x3 = O::template lut<0x9A>(xB3B320207777FFFF, a4, x2E2E6969A4A46363);
+  const V xA5A50A0AA5A50A0A = O::template lut<0x29>(a5, a1, a3);
+  const V x969639396969C6C6 = O::template lut<0x96>(a6, a2, xA5A50A0AA5A50A0A);
   const V x1B1B1B1B1B1B1B1B = O::template lut<0xCA>(a1, a2, a3);
-  const V xBFBFBFBFF6F6F9F9 = O::template lut<0x7E>(a3, xA0A0A0A0FFFFFFFF, x969639396969C6C6);
+  const V xBFBFBFBFF6F6F9F9 = O::template lut<0x7E>(xA0A0A0A0FFFFFFFF, a3, x969639396969C6C6);
   const V x5B5BA4A4B8B81D1D =
-      O::template lut<0x96>(xFFFF00005555FFFF, x1B1B1B1B1B1B1B1B, xBFBFBFBFF6F6F9F9);
-  const V x2 = O::template lut<0xCA>(a4, x969639396969C6C6, x5B5BA4A4B8B81D1D);
+      O::template lut<0x96>(x1B1B1B1B1B1B1B1B, xFFFF00005555FFFF, xBFBFBFBFF6F6F9F9);
+  const V x2 = O::template lut<0xB8>(x5B5BA4A4B8B81D1D, a4, x969639396969C6C6);
   const V x5555BBBBFFFF5555 = O::template lut<0xE5>(a1, a2, xFFFF00005555FFFF);
   const V x6D6D9C9C95956969 =
       O::template lut<0x97>(x50505A5A5A5A5050, xA2A2FFFF2222FFFF, x969639396969C6C6);
   const V x1A1A67676A6AB4B4 =
-      O::template lut<0x47>(xA5A50A0AA5A50A0A, x5555BBBBFFFF5555, x6D6D9C9C95956969);
+      O::template lut<0x53>(x5555BBBBFFFF5555, xA5A50A0AA5A50A0A, x6D6D9C9C95956969);
   const V xA0A0FFFFAAAA0000 = O::template lut<0x3B>(a3, xFFFF00005555FFFF, xA5A50A0AA5A50A0A);
   const V x36369C9CC1C1D6D6 =
-      O::template lut<0xD9>(x969639396969C6C6, x6D6D9C9C95956969, xA0A0FFFFAAAA0000);
-  const V x1 = O::template lut<0xCA>(a4, x1A1A67676A6AB4B4, x36369C9CC1C1D6D6);
-  const V x5555F0F0F5F55555 = O::template lut<0xB1>(a1, a3, xFFFF00005555FFFF);
+      O::template lut<0xE5>(x6D6D9C9C95956969, x969639396969C6C6, xA0A0FFFFAAAA0000);
+  const V x1 = O::template lut<0xE2>(x1A1A67676A6AB4B4, a4, x36369C9CC1C1D6D6);
+  const V x5555F0F0F5F55555 = O::template lut<0x8D>(a3, a1, xFFFF00005555FFFF);
   const V x79790202DCDC0808 =
-      O::template lut<0x47>(xA2A2FFFF2222FFFF, xA5A50A0AA5A50A0A, x969639396969C6C6);
+      O::template lut<0x53>(xA5A50A0AA5A50A0A, xA2A2FFFF2222FFFF, x969639396969C6C6);
   const V x6C6CF2F229295D5D =
       O::template lut<0x6E>(xBFBFBFBFF6F6F9F9, x5555F0F0F5F55555, x79790202DCDC0808);
   const V xA3A3505010101A1A = O::template lut<0x94>(a2, xA2A2FFFF2222FFFF, x36369C9CC1C1D6D6);
@@ -691,19 +693,19 @@ CIPHERKIT_FORCE_INLINE void lut_s6(typename O::V a1, typename O::V a2, typename 
   const V xE7E76565E7E76565 = O::template lut<0xAD>(a5, x6363C6C66363C6C6, x3A3A65653A3A6565);
   const V x455D45DF455D45DF = O::template lut<0xE4>(a1, a4, xE7E76565E7E76565);
   const V x4 = O::template lut<0x6C>(a6, x5963A3C65963A3C6, x455D45DF455D45DF);
-  const V x1101220211012202 = O::template lut<0x20>(a2, xAAAA5555AAAA5555, x5963A3C65963A3C6);
+  const V x1101220211012202 = O::template lut<0x08>(xAAAA5555AAAA5555, a2, x5963A3C65963A3C6);
   const V xF00F0FF0F00F0FF0 = O::template lut<0x69>(a3, a4, a5);
   const V x16E94A9716E94A97 =
       O::template lut<0x9E>(xE7E76565E7E76565, x1101220211012202, xF00F0FF0F00F0FF0);
   const V x2992922929929229 = O::template lut<0x49>(a1, a2, xF00F0FF0F00F0FF0);
-  const V xAFAF9823AFAF9823 = O::template lut<0x93>(a5, x5050F5F55050F5F5, x2992922929929229);
+  const V xAFAF9823AFAF9823 = O::template lut<0x87>(x5050F5F55050F5F5, a5, x2992922929929229);
   const V x3 = O::template lut<0x6C>(a6, x16E94A9716E94A97, xAFAF9823AFAF9823);
-  const V x4801810248018102 = O::template lut<0xA4>(a4, x5963A3C65963A3C6, x1101220211012202);
-  const V x5EE8FFFD5EE8FFFD = O::template lut<0x76>(a5, x16E94A9716E94A97, x4801810248018102);
-  const V xF0FF00FFF0FF00FF = O::template lut<0xCD>(a3, a4, a5);
+  const V x4801810248018102 = O::template lut<0x98>(x5963A3C65963A3C6, a4, x1101220211012202);
+  const V x5EE8FFFD5EE8FFFD = O::template lut<0x5E>(x4801810248018102, a5, x16E94A9716E94A97);
+  const V xF0FF00FFF0FF00FF = O::template lut<0xF1>(a4, a3, a5);
   const V x942D9A67942D9A67 =
-      O::template lut<0x86>(x3A3A65653A3A6565, x5EE8FFFD5EE8FFFD, xF0FF00FFF0FF00FF);
-  const V x1 = O::template lut<0xA6>(a6, x5EE8FFFD5EE8FFFD, x942D9A67942D9A67);
+      O::template lut<0x92>(xF0FF00FFF0FF00FF, x3A3A65653A3A6565, x5EE8FFFD5EE8FFFD);
+  const V x1 = O::template lut<0x9A>(x5EE8FFFD5EE8FFFD, a6, x942D9A67942D9A67);
   const V x6A40D4ED6F4DD4EE = O::template lut<0x2D>(a2, x4, xAFAF9823AFAF9823);
   const V x6CA89C7869A49C79 =
       O::template lut<0x26>(x1101220211012202, x16E94A9716E94A97, x6A40D4ED6F4DD4EE);
@@ -733,12 +735,12 @@ CIPHERKIT_FORCE_INLINE void lut_s7(typename O::V a1, typename O::V a2, typename 
   const V x9C9C9C9C9C9C9C9C = O::template lut<0x63>(a1, a2, a3);
   const V xE6E63BFDE6E63BFD = O::template lut<0xE7>(a2, xAAAAFF00AAAAFF00, x0A0AF5F50A0AF5F5);
   const V x6385639E6385639E = O::template lut<0x93>(a4, x9C9C9C9C9C9C9C9C, xE6E63BFDE6E63BFD);
-  const V x5959C4CE5959C4CE = O::template lut<0x5D>(a2, x6B69C5DC6B69C5DC, xE6E63BFDE6E63BFD);
-  const V x5B53F53B5B53F53B = O::template lut<0x6E>(a4, x0A0AF5F50A0AF5F5, x5959C4CE5959C4CE);
-  const V x3 = O::template lut<0xC6>(a6, x6385639E6385639E, x5B53F53B5B53F53B);
-  const V xFAF505FAFAF505FA = O::template lut<0x6D>(a3, a4, x0A0AF5F50A0AF5F5);
-  const V x6A65956A6A65956A = O::template lut<0xA6>(a3, x9C9C9C9C9C9C9C9C, xFAF505FAFAF505FA);
-  const V x8888CCCC8888CCCC = O::template lut<0x23>(a1, a2, a5);
+  const V x5959C4CE5959C4CE = O::template lut<0x75>(x6B69C5DC6B69C5DC, a2, xE6E63BFDE6E63BFD);
+  const V x5B53F53B5B53F53B = O::template lut<0x7A>(x5959C4CE5959C4CE, a4, x0A0AF5F50A0AF5F5);
+  const V x3 = O::template lut<0xD2>(x6385639E6385639E, a6, x5B53F53B5B53F53B);
+  const V xFAF505FAFAF505FA = O::template lut<0x6B>(x0A0AF5F50A0AF5F5, a3, a4);
+  const V x6A65956A6A65956A = O::template lut<0x9A>(x9C9C9C9C9C9C9C9C, a3, xFAF505FAFAF505FA);
+  const V x8888CCCC8888CCCC = O::template lut<0x0B>(a2, a1, a5);
   const V x94E97A9494E97A94 =
       O::template lut<0x72>(x1C69B2DC1C69B2DC, x6A65956A6A65956A, x8888CCCC8888CCCC);
   const V x4 = O::template lut<0xAC>(a6, x6A65956A6A65956A, x94E97A9494E97A94);
@@ -768,24 +770,24 @@ CIPHERKIT_FORCE_INLINE void lut_s8(typename O::V a1, typename O::V a2, typename 
   const V xBBBBBBBBBBBBBBBB = O::template lut<0x83>(a1, a1, a2);
   const V xDDDDAAAADDDDAAAA = O::template lut<0x5B>(a1, a2, a5);
   const V x29295A5A29295A5A = O::template lut<0x85>(a3, xBBBBBBBBBBBBBBBB, xDDDDAAAADDDDAAAA);
-  const V xC729695AC729695A = O::template lut<0xA6>(a4, xEEEE3333EEEE3333, x29295A5A29295A5A);
+  const V xC729695AC729695A = O::template lut<0x9A>(xEEEE3333EEEE3333, a4, x29295A5A29295A5A);
   const V x3BF77B7B3BF77B7B = O::template lut<0xF9>(a2, a5, xC729695AC729695A);
   const V x2900FF002900FF00 = O::template lut<0x0E>(a4, a5, x29295A5A29295A5A);
   const V x56B3803F56B3803F =
-      O::template lut<0x61>(xBBBBBBBBBBBBBBBB, x3BF77B7B3BF77B7B, x2900FF002900FF00);
-  const V x4 = O::template lut<0x6C>(a6, xC729695AC729695A, x56B3803F56B3803F);
+      O::template lut<0x49>(x2900FF002900FF00, xBBBBBBBBBBBBBBBB, x3BF77B7B3BF77B7B);
+  const V x4 = O::template lut<0x6A>(x56B3803F56B3803F, a6, xC729695AC729695A);
   const V xFBFBFBFBFBFBFBFB = O::template lut<0xDF>(a1, a2, a3);
-  const V x3012B7B73012B7B7 = O::template lut<0xD4>(a2, a5, xC729695AC729695A);
-  const V x34E9B34C34E9B34C = O::template lut<0x69>(a4, xFBFBFBFBFBFBFBFB, x3012B7B73012B7B7);
-  const V xBFEAEBBEBFEAEBBE = O::template lut<0x6F>(a1, x29295A5A29295A5A, x34E9B34C34E9B34C);
+  const V x3012B7B73012B7B7 = O::template lut<0xD4>(a5, a2, xC729695AC729695A);
+  const V x34E9B34C34E9B34C = O::template lut<0x69>(xFBFBFBFBFBFBFBFB, a4, x3012B7B73012B7B7);
+  const V xBFEAEBBEBFEAEBBE = O::template lut<0x7B>(x29295A5A29295A5A, a1, x34E9B34C34E9B34C);
   const V xFFAEAFFEFFAEAFFE = O::template lut<0xB9>(a3, xBBBBBBBBBBBBBBBB, xBFEAEBBEBFEAEBBE);
-  const V x2 = O::template lut<0xC6>(a6, x34E9B34C34E9B34C, xFFAEAFFEFFAEAFFE);
+  const V x2 = O::template lut<0x9A>(xFFAEAFFEFFAEAFFE, a6, x34E9B34C34E9B34C);
   const V xCFDE88BBCFDE88BB = O::template lut<0x5C>(a2, xDDDDAAAADDDDAAAA, x34E9B34C34E9B34C);
-  const V x3055574530555745 = O::template lut<0x71>(a1, xC729695AC729695A, xCFDE88BBCFDE88BB);
-  const V x99DDEEEE99DDEEEE = O::template lut<0xB9>(a4, xBBBBBBBBBBBBBBBB, xDDDDAAAADDDDAAAA);
+  const V x3055574530555745 = O::template lut<0x4D>(xCFDE88BBCFDE88BB, a1, xC729695AC729695A);
+  const V x99DDEEEE99DDEEEE = O::template lut<0xAD>(xBBBBBBBBBBBBBBBB, a4, xDDDDAAAADDDDAAAA);
   const V x693CD926693CD926 =
-      O::template lut<0x69>(x3BF77B7B3BF77B7B, x34E9B34C34E9B34C, x99DDEEEE99DDEEEE);
-  const V x3 = O::template lut<0x6A>(a6, x3055574530555745, x693CD926693CD926);
+      O::template lut<0x69>(x34E9B34C34E9B34C, x3BF77B7B3BF77B7B, x99DDEEEE99DDEEEE);
+  const V x3 = O::template lut<0x6A>(x3055574530555745, a6, x693CD926693CD926);
   const V x9955EE559955EE55 = O::template lut<0xE2>(a1, a4, x99DDEEEE99DDEEEE);
   const V x9D48FA949D48FA94 =
       O::template lut<0x9C>(x3BF77B7B3BF77B7B, xBFEAEBBEBFEAEBBE, x9955EE559955EE55);
