@@ -13,44 +13,47 @@ using cipherkit::des_bs::kPassMasks;
 namespace {
 
 // A bitsliced kernel as one path uses it: its width, and the fewest blocks (DES, triple DES)
-// for which a batch padded to the width costs less than the narrower kernels and the one-block
-// routine would take for them. A call's full batches always run through the widest kernel.
+// for which a batch padded to the width costs less than what the path's narrower kernel and the
+// one-block routine would take for them. A call's full batches always run through the widest.
 struct Bitsliced {
   std::size_t width;
   std::size_t least[2];
   cipherkit::des_bs::Kernel run;
 };
 
-// A path's kernels, widest first. The fewest blocks were measured on an Intel Xeon (Ice Lake
-// server) at 2.0 GHz, gcc 12 (see CHANGELOG.md and bench/README.md): a batch costs about as
-// many blocks of the one-block routine as `least` says, including the key masks' preparation.
+// A path: the expansion of the key masks, the fewest blocks in a call for which the masks and a
+// batch of its narrowest kernel cost less than the one-block routine, and its kernels, widest
+// first. A kernel is listed only where it pays on the path: a batch of the AVX2 kernel costs
+// less than one of the SSE2 or portable kernels, so neither serves the AVX2 and AVX-512 paths'
+// tails, and the SSE2 one costs about as much as the portable one.
+//
+// The numbers were measured on a virtual machine's Intel Xeon (Skylake server, model 85) at
+// 2.0 GHz, gcc 12, from the time of one padded batch, of the masks and of one block of the
+// one-block routine: in blocks of the one-block routine, a batch of the portable kernel costs
+// about 27 (DES) and 27 (triple DES) blocks and the masks 9 and 10, SSE2 27 and 25 (masks 8 and
+// 10), AVX2 18 and 19 (masks 2 and 2), AVX-512 21 and 22; a padded AVX-512 batch costs 4 to 6
+// blocks more than an AVX2 one, so it pays for a tail of more than 256 blocks and a few.
 struct Routine {
   CpuPath path;
   cipherkit::des_bs::Expand expand;
-  Bitsliced kernels[4];
+  std::size_t fewest[2];
+  Bitsliced kernels[2];
   unsigned count;
 };
 
 using namespace cipherkit::des_bs;
 
-constexpr Bitsliced kPortable = {64, {24, 20}, crypt_portable};
-
 constexpr Routine kRoutines[] = {
 #ifdef CIPHERKIT_X86_SIMD
     {CpuPath::kAvx512,
      expand_avx512,
-     {{512, {200, 180}, crypt_avx512},
-      {256, {100, 90}, crypt_avx2},
-      {128, {40, 36}, crypt_sse2},
-      kPortable},
-     4},
-    {CpuPath::kAvx2,
-     expand_avx2,
-     {{256, {100, 90}, crypt_avx2}, {128, {40, 36}, crypt_sse2}, kPortable},
-     3},
-    {CpuPath::kSse2, expand_portable, {{128, {40, 36}, crypt_sse2}, kPortable}, 2},
+     {20, 22},
+     {{512, {262, 262}, crypt_avx512}, {256, {18, 20}, crypt_avx2}},
+     2},
+    {CpuPath::kAvx2, expand_avx2, {20, 22}, {{256, {18, 20}, crypt_avx2}}, 1},
+    {CpuPath::kSse2, expand_portable, {35, 35}, {{128, {27, 25}, crypt_sse2}}, 1},
 #endif
-    {CpuPath::kPortable, expand_portable, {kPortable}, 1},
+    {CpuPath::kPortable, expand_portable, {36, 37}, {{64, {27, 27}, crypt_portable}}, 1},
 };
 
 // The routine of the path in use; every path that can run has one.
@@ -71,7 +74,7 @@ void crypt(unsigned passes, const Prepare& prepare, const unsigned char* in, uns
   const Routine& r = current();
   const unsigned form = passes == 1 ? 0 : 1;
   std::size_t done = 0;
-  if (n >= r.kernels[r.count - 1].least[form]) {
+  if (n >= r.fewest[form]) {
     std::uint64_t bits[3 * 16];
     std::uint64_t masks[3 * kPassMasks];
     prepare(bits);
