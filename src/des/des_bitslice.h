@@ -152,48 +152,53 @@ struct Bitslice {
     }
   }
 
-  // S-box S of a round: the half at planes In..In+31 through E and the round's key planes k, the
-  // S-box's output through P XOR'd into the half at Out..Out+31.
-  template <unsigned S, unsigned Out, unsigned In>
-  static CIPHERKIT_FORCE_INLINE void sbox_step(V* p, const std::uint64_t* k) {
+  // S-box S of a round: the half `in` through E and the round's key planes k, the S-box's output
+  // through P XOR'd into the half `out`.
+  template <unsigned S>
+  static CIPHERKIT_FORCE_INLINE void sbox_step(V* out, const V* in, const std::uint64_t* k) {
     const unsigned char* e = kExpansion + 6 * S;
     const unsigned char* o = kSboxOut + 4 * S;
-    const V a1 = O::bxor(p[In + e[0]], O::splat(k + 6 * S + 0));
-    const V a2 = O::bxor(p[In + e[1]], O::splat(k + 6 * S + 1));
-    const V a3 = O::bxor(p[In + e[2]], O::splat(k + 6 * S + 2));
-    const V a4 = O::bxor(p[In + e[3]], O::splat(k + 6 * S + 3));
-    const V a5 = O::bxor(p[In + e[4]], O::splat(k + 6 * S + 4));
-    const V a6 = O::bxor(p[In + e[5]], O::splat(k + 6 * S + 5));
-    V o1 = p[Out + o[0]], o2 = p[Out + o[1]], o3 = p[Out + o[2]], o4 = p[Out + o[3]];
+    const V a1 = O::bxor(in[e[0]], O::splat(k + 6 * S + 0));
+    const V a2 = O::bxor(in[e[1]], O::splat(k + 6 * S + 1));
+    const V a3 = O::bxor(in[e[2]], O::splat(k + 6 * S + 2));
+    const V a4 = O::bxor(in[e[3]], O::splat(k + 6 * S + 3));
+    const V a5 = O::bxor(in[e[4]], O::splat(k + 6 * S + 4));
+    const V a6 = O::bxor(in[e[5]], O::splat(k + 6 * S + 5));
+    V o1 = out[o[0]], o2 = out[o[1]], o3 = out[o[2]], o4 = out[o[3]];
     sbox<S>(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
-    p[Out + o[0]] = o1;
-    p[Out + o[1]] = o2;
-    p[Out + o[2]] = o3;
-    p[Out + o[3]] = o4;
+    out[o[0]] = o1;
+    out[o[1]] = o2;
+    out[o[2]] = o3;
+    out[o[3]] = o4;
   }
 
-  // One round: the half at Out ^= f(the half at In, the round's key).
-  template <unsigned Out, unsigned In>
-  static CIPHERKIT_FORCE_INLINE void round(V* p, const std::uint64_t* k) {
-    sbox_step<0, Out, In>(p, k);
-    sbox_step<1, Out, In>(p, k);
-    sbox_step<2, Out, In>(p, k);
-    sbox_step<3, Out, In>(p, k);
-    sbox_step<4, Out, In>(p, k);
-    sbox_step<5, Out, In>(p, k);
-    sbox_step<6, Out, In>(p, k);
-    sbox_step<7, Out, In>(p, k);
+  // One round: the half `out` ^= f(the half `in`, the round's key).
+  static CIPHERKIT_FORCE_INLINE void round(V* out, const V* in, const std::uint64_t* k) {
+    sbox_step<0>(out, in, k);
+    sbox_step<1>(out, in, k);
+    sbox_step<2>(out, in, k);
+    sbox_step<3>(out, in, k);
+    sbox_step<4>(out, in, k);
+    sbox_step<5>(out, in, k);
+    sbox_step<6>(out, in, k);
+    sbox_step<7>(out, in, k);
   }
 
-  // Sixteen rounds. The halves stay where they are and alternate roles, so the swaps cost
+  // The passes' rounds. The halves stay where they are and alternate roles, so the swaps cost
   // nothing: a pass leaves L16 where L0 was, and its preoutput R16 L16 is the next pass's input
-  // after FP and IP, which cancel. The next pass therefore starts from the other half (Swapped).
-  template <bool Swapped>
-  static CIPHERKIT_FORCE_INLINE void pass(V* p, const std::uint64_t* k) {
-    constexpr unsigned kL = Swapped ? 32 : 0, kR = Swapped ? 0 : 32;
-    for (unsigned r = 0; r < 16; r += 2, k += 2 * kRoundMasks) {
-      round<kL, kR>(p, k);
-      round<kR, kL>(p, k + kRoundMasks);
+  // after FP and IP, which cancel; so the next pass's first round has the roles of this pass's
+  // last. One loop of one round keeps the code small enough for the processor's decoded-
+  // instruction cache.
+  static void rounds(V* p, const std::uint64_t* k, unsigned passes) {
+    V* out = p;
+    V* in = p + 32;
+    for (unsigned n = 0; n < 16 * passes; ++n, k += kRoundMasks) {
+      round(out, in, k);
+      if (n % 16 != 15) {
+        V* t = out;
+        out = in;
+        in = t;
+      }
     }
   }
 
@@ -257,13 +262,7 @@ struct Bitslice {
   static void batch(const unsigned char* in, unsigned char* out, const std::uint64_t* masks,
                     unsigned passes, Work& w) {
     transpose_in(in, w);
-    for (unsigned n = 0; n < passes; ++n) {
-      if (n % 2 == 0) {
-        pass<false>(w.plane, masks + n * kPassMasks);
-      } else {
-        pass<true>(w.plane, masks + n * kPassMasks);
-      }
-    }
+    rounds(w.plane, masks, passes);
     transpose_out(w, out);
   }
 
