@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* bytes = data + 27;
   const std::size_t have = size - 27;
 
-  std::vector<unsigned char> message(8 * n);
+  // One block more than needed, so that no buffer is empty (memcpy and memcmp take no null
+  // pointer, even for no bytes).
+  std::vector<unsigned char> message(8 * n + 8);
   for (std::size_t i = 0; i < message.size(); ++i) {
     message[i] = have == 0 ? static_cast<unsigned char>(i) : bytes[i % have];
   }
