@@ -5,7 +5,8 @@
 # CIPHERKIT_FUZZ_SECONDS (default 20) from a fresh corpus, all at once; any crash, sanitizer
 # report or mismatch fails the leg and leaves the reproducer in build-ci/fuzz/artifacts.
 # modes_block and modes_stream drive the modes of operation: whole, in pieces and in place agree,
-# decryption inverts encryption, padding verdicts are right.
+# decryption inverts encryption, padding verdicts are right. des_blocks checks the DES and triple
+# DES n-block calls and bitsliced kernels against the one-block routines on every path.
 CI_LEG=fuzz
 source "$(dirname "$0")/common.sh"
 ci_need clang-14 libclang-rt-14-dev ninja-build cmake
@@ -18,7 +19,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TY
   -DCIPHERKIT_BUILD_TOOLS=OFF
 cmake --build "$build" -j"$JOBS"
 
-targets=(des tdes rc5 idea cast md5 modes_block modes_stream md5_lanes)
+targets=(des tdes rc5 idea cast md5 modes_block modes_stream md5_lanes des_blocks)
 mkdir -p "$build/artifacts"
 pids=()
 for t in "${targets[@]}"; do
@@ -40,6 +41,10 @@ for t in "${targets[@]}"; do
     seed='BEGIN { srand(19); for (i = 0; i < 30000; i++) printf "%c", 1 + int(rand() * 255) }'
     LC_ALL=C awk "$seed" >"$corpus/seed-mixed"
     extra=(-max_len=40000)
+  fi
+  if [ "$t" = des_blocks ]; then
+    # Runs of up to 1600 blocks (27 bytes of keys, choices and count first).
+    extra=(-max_len=13000)
   fi
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$build/fuzz/cipherkit_fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

@@ -12,6 +12,10 @@ set(cipherkit_core_sources
   src/des/des.cpp
   src/des/des3.cpp
   src/des/des_blocks.cpp
+  src/des/des_bitslice.cpp
+  src/des/des_bitslice_sse2.cpp
+  src/des/des_bitslice_avx2.cpp
+  src/des/des_bitslice_avx512.cpp
   src/des/des_tables.cpp
   src/rc5/rc5.cpp
   src/rc5/rc5_blocks.cpp

@@ -1,5 +1,6 @@
 // Prints the bodies of des_sp_table and des_key_bit_table (src/des/des_tables.cpp) from the
-// S-boxes S1..S8, the permutation P and the permuted choice PC-2 of FIPS 46-3.
+// S-boxes S1..S8, the permutation P and the permuted choice PC-2 of FIPS 46-3, and the plane
+// numbers of the bitsliced routines (src/des/des_bitslice.h) from IP, E and P.
 // Standalone, not part of the build; from the repository root:
 //   c++ -std=c++17 -O2 -I. -o /tmp/gen_des_tables tools/gen_des_tables.cpp && /tmp/gen_des_tables
 #include <cstdint>
@@ -72,10 +73,46 @@ void print_table(const char* title, std::uint32_t (*entry)(int, int)) {
   }
 }
 
+// The bitsliced routines hold bit j of a block's 64-bit word (bytes b0..b7 least significant
+// first) in one plane: the standard's bit 8 * (j / 8) + 8 - j % 8. Planes 0..31 hold L and
+// 32..63 hold R after IP, half-block bit i at plane i - 1 (R: 32 + i - 1).
+int standard_bit_of_word_bit(int j) { return 8 * (j / 8) + 8 - j % 8; }
+
+void print_bytes(const char* title, const int* values, int count) {
+  std::printf("%s\n   ", title);
+  for (int i = 0; i < count; ++i)
+    std::printf(" %d,%s", values[i], i % 16 == 15 && i + 1 < count ? "\n   " : "");
+  std::printf("\n");
+}
+
+void print_bitslice_tables() {
+  int in_plane[64], out_plane[64], expansion[48], sbox_out[32];
+  for (int j = 0; j < 64; ++j) {
+    // The plane after IP of input word bit j: IP output bit p takes input bit kIP[p - 1].
+    for (int p = 1; p <= 64; ++p)
+      if (cipherkit_client::kDesIP[p - 1] == standard_bit_of_word_bit(j)) in_plane[j] = p - 1;
+    // Output word bit j is FP's output bit f, preoutput bit q with IP[q - 1] == f (FP = IP^-1);
+    // the preoutput is R16 L16.
+    for (int q = 1; q <= 64; ++q)
+      if (cipherkit_client::kDesIP[q - 1] == standard_bit_of_word_bit(j))
+        out_plane[j] = q <= 32 ? 32 + q - 1 : q - 33;
+  }
+  for (int i = 0; i < 48; ++i) expansion[i] = cipherkit_client::kDesE[i] - 1;
+  // S-box output bit b (1..32 of the S-box string) reaches half-block bit i with P[i - 1] == b.
+  for (int b = 1; b <= 32; ++b)
+    for (int i = 1; i <= 32; ++i)
+      if (kP[i - 1] == b) sbox_out[b - 1] = i - 1;
+  print_bytes("kInPlane:", in_plane, 64);
+  print_bytes("kOutPlane:", out_plane, 64);
+  print_bytes("kExpansion:", expansion, 48);
+  print_bytes("kSboxOut:", sbox_out, 32);
+}
+
 }  // namespace
 
 int main() {
   print_table("des_sp_table:", sp_entry);
   print_table("des_key_bit_table:", key_bit_entry);
+  print_bitslice_tables();
   return 0;
 }

@@ -37,15 +37,19 @@ void des_ede3_decrypt_block(unsigned char* block, const DES_ks* ks1, const DES_k
 
 // n blocks of the standard's bytes (FIPS 46-3 order) from in to out; in may be out, otherwise
 // they do not overlap. The directions without a chain hand many blocks at once, which run through
-// the multi-block routines of the processor path in use (cpu/cpu.h) where there are enough.
+// the bitsliced routines of the processor path in use (cpu/cpu.h, des_bitslice.h) where there
+// are enough: batches of des_parallel_blocks() blocks, and a last shorter one padded where it
+// pays; what is left (a short call, a short tail) goes one block at a time through the table
+// routines above.
 void des_crypt_blocks(const DES_ks* schedule, const unsigned char* in, unsigned char* out,
                       std::size_t n, bool encrypt);
 // Triple DES (EDE) likewise; decryption takes the same K1, K2, K3 order.
 void des_ede3_crypt_blocks(const DES_ks* ks1, const DES_ks* ks2, const DES_ks* ks3,
                            const unsigned char* in, unsigned char* out, std::size_t n,
                            bool encrypt);
-// The blocks the path in use works on at once (1: one block at a time): a caller that hands
-// multiples of it uses the path fully.
+// The blocks the path in use works on at once (64 portable, 128 SSE2, 256 AVX2, 512 AVX-512): a
+// caller that hands multiples of it uses the path fully, and leaves nothing to the table
+// routines.
 std::size_t des_parallel_blocks();
 
 #endif  // CIPHERKIT_SRC_DES_DES_H
