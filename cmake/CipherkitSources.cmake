@@ -15,6 +15,8 @@ set(cipherkit_core_sources
   src/des/des_tables.cpp
   src/rc5/rc5.cpp
   src/rc5/rc5_blocks.cpp
+  src/rc5/rc5_blocks_avx2.cpp
+  src/rc5/rc5_blocks_avx512.cpp
   src/idea/idea.cpp
   src/idea/idea_blocks.cpp
   src/cast/cast.cpp
