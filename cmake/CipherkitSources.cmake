@@ -19,6 +19,9 @@ set(cipherkit_core_sources
   src/rc5/rc5_blocks_avx512.cpp
   src/idea/idea.cpp
   src/idea/idea_blocks.cpp
+  src/idea/idea_blocks_sse2.cpp
+  src/idea/idea_blocks_avx2.cpp
+  src/idea/idea_blocks_avx512.cpp
   src/cast/cast.cpp
   src/cast/cast_blocks.cpp
   src/cast/cast_sboxes.cpp

@@ -158,6 +158,60 @@ TEST_P(BlocksPathTest, RunsOfEveryLengthAtEveryOffsetMatchOneBlockAtATime) {
   }
 }
 
+// The 16-bit lanes' multiplication modulo 65537 in its rare cases, which random blocks almost
+// never reach: an operand 0 (standing for 65536) on either side, in every multiplication of a
+// round. Blocks cycle through four kinds: X1 = X4 = 0 (round 1's first two multiplications);
+// X1, X3 and a tuned subkey Z3 making A = C, so that the MA structure's first multiplication
+// meets 0, and X2 chosen so that its second meets 0 too; the zero block; a random one. With
+// the all-zero key every subkey is 65536 instead.
+TEST_P(BlocksPathTest, IdeaMultiplicationsMeetingZeroMatchOneBlockAtATime) {
+  Rng rng(0x1dea0000u);
+  idea_key_st random_key, zero_key;
+  idea_make_encrypt_schedule(rng.bytes(16).data(), &random_key);
+  idea_make_encrypt_schedule(Bytes(16, 0).data(), &zero_key);
+  const auto word = [&rng] { return static_cast<std::uint32_t>(rng.next() >> 48); };
+  const std::uint32_t x1 = word(), x3 = word();
+  std::uint32_t(*z)[6] = random_key.subkeys;
+  z[0][2] = (idea_mul(x1, z[0][0]) - x3) & 0xFFFF;  // C = X3 + Z3 = A
+  const std::uint32_t e = idea_mul(0, z[0][4]);
+  constexpr std::size_t kRun = 160;  // over twice the widest routine's blocks
+  Bytes message;
+  for (std::size_t j = 0; j < kRun; ++j) {
+    std::uint32_t x[4] = {word(), word(), word(), word()};
+    if (j % 4 == 0) x[0] = x[3] = 0;
+    if (j % 4 == 1) {
+      // B ^ D = -E, so that (B ^ D) + E = 0 meets the MA structure's second multiplication.
+      const std::uint32_t b = ((0u - e) & 0xFFFF) ^ idea_mul(x[3], z[0][3]);
+      x[0] = x1;
+      x[1] = (b - z[0][1]) & 0xFFFF;
+      x[2] = x3;
+    }
+    if (j % 4 == 2) x[0] = x[1] = x[2] = x[3] = 0;
+    for (std::uint32_t v : x) {
+      message.push_back(static_cast<unsigned char>(v >> 8));
+      message.push_back(static_cast<unsigned char>(v));
+    }
+  }
+  idea_key_st zero_decrypt;
+  idea_make_decrypt_schedule(&zero_key, &zero_decrypt);
+  for (const idea_key_st* ks : {&random_key, &zero_key, &zero_decrypt}) {
+    Bytes expected;
+    for (std::size_t j = 0; j < kRun; ++j) {
+      cipherkit_client::Block pair =
+          cipherkit_client::block_be(Bytes(message.begin() + 8 * j, message.begin() + 8 * j + 8));
+      idea_crypt_block(pair.word, ks);
+      const Bytes one = cipherkit_client::bytes_be(pair);
+      expected.insert(expected.end(), one.begin(), one.end());
+    }
+    Bytes out(message.size());
+    idea_crypt_blocks(ks, message.data(), out.data(), kRun);
+    EXPECT_EQ(cipherkit_client::to_hex(out), cipherkit_client::to_hex(expected))
+        << (ks == &random_key ? "tuned key"
+            : ks == &zero_key ? "zero key"
+                              : "zero key, decrypt");
+  }
+}
+
 CIPHERKIT_INSTANTIATE_CPU_PATHS(BlocksPathTest);
 
 }  // namespace
