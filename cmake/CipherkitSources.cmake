@@ -24,6 +24,7 @@ set(cipherkit_core_sources
   src/idea/idea_blocks_avx512.cpp
   src/cast/cast.cpp
   src/cast/cast_blocks.cpp
+  src/cast/cast_blocks_avx512.cpp
   src/cast/cast_sboxes.cpp
 )
 # The exported surface: CEncrypt's members and the DLL entry point.

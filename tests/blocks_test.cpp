@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "cast/cast.h"
+#include "client/ciphers.h"
+#include "client/vectors.h"
 #include "des/des.h"
 #include "idea/idea.h"
 #include "rc5/rc5.h"
@@ -155,6 +157,56 @@ TEST_P(BlocksPathTest, RunsOfEveryLengthAtEveryOffsetMatchOneBlockAtATime) {
       ASSERT_EQ(0, std::memcmp(in.data() + in_offset, expected.data(), 8 * n))
           << n << " blocks in place";
     }
+  }
+}
+
+// The published and cross-checked known answers of RC5, IDEA and CAST-128 in every position of
+// a run longer than twice the widest routine, through the n-block routines both ways: every
+// key length and round count of the vector files, on the path under test.
+TEST_P(BlocksPathTest, KnownAnswersInEveryPositionOfARun) {
+  constexpr std::size_t kRun = 150;
+  for (const char* name : {"rc5", "idea", "cast"}) {
+    const cipherkit_client::CipherDescription& cipher = *cipherkit_client::find_cipher(name);
+    int checked = 0;
+    for (const auto& line : cipherkit_client::read_vectors(cipher.known_answers.file)) {
+      const auto v = cipherkit_client::cipher_vector(cipher, line.fields);
+      if (!v) continue;
+      SCOPED_TRACE(line.where);
+      const int length = static_cast<int>(v->key.size());
+      rc5_key_st rc5;
+      idea_key_st idea[2];
+      cast_key_st cast;
+      std::function<void(const unsigned char*, unsigned char*, std::size_t, bool)> blocks;
+      if (std::string(name) == "rc5") {
+        rc5_make_schedule(&rc5, length, v->key.data(), v->rounds);
+        blocks = [&](const unsigned char* in, unsigned char* out, std::size_t n, bool encrypt) {
+          rc5_crypt_blocks(&rc5, in, out, n, encrypt);
+        };
+      } else if (std::string(name) == "idea") {
+        idea_make_encrypt_schedule(v->key.data(), &idea[0]);
+        idea_make_decrypt_schedule(&idea[0], &idea[1]);
+        blocks = [&](const unsigned char* in, unsigned char* out, std::size_t n, bool encrypt) {
+          idea_crypt_blocks(&idea[encrypt ? 0 : 1], in, out, n);
+        };
+      } else {
+        cast_make_schedule(&cast, length, v->key.data());
+        blocks = [&](const unsigned char* in, unsigned char* out, std::size_t n, bool encrypt) {
+          cast_crypt_blocks(&cast, in, out, n, encrypt);
+        };
+      }
+      Bytes plain, expected;
+      for (std::size_t j = 0; j < kRun; ++j) {
+        plain.insert(plain.end(), v->plain.begin(), v->plain.end());
+        expected.insert(expected.end(), v->cipher.begin(), v->cipher.end());
+      }
+      Bytes out(plain.size());
+      blocks(plain.data(), out.data(), kRun, true);
+      EXPECT_EQ(cipherkit_client::to_hex(out), cipherkit_client::to_hex(expected));
+      blocks(out.data(), out.data(), kRun, false);
+      EXPECT_EQ(cipherkit_client::to_hex(out), cipherkit_client::to_hex(plain));
+      ++checked;
+    }
+    EXPECT_GT(checked, 0) << name;
   }
 }
 
