@@ -77,17 +77,25 @@ struct Groups {
 // z0z1z2z3 .. zCzDzEzF from x0x1x2x3 .. xCxDxExF, and back: the two four-line blocks of the
 // section, each group using the ones just computed.
 CIPHERKIT_FORCE_INLINE void z_from_x(const Groups& x, Groups& z) {
-  z.g[0] = x.g[0] ^ s5(x.b(0xD)) ^ s6(x.b(0xF)) ^ s7(x.b(0xC)) ^ s8(x.b(0xE)) ^ s7(x.b(0x8));
-  z.g[1] = x.g[2] ^ s5(z.b(0x0)) ^ s6(z.b(0x2)) ^ s7(z.b(0x1)) ^ s8(z.b(0x3)) ^ s8(x.b(0xA));
-  z.g[2] = x.g[3] ^ s5(z.b(0x7)) ^ s6(z.b(0x6)) ^ s7(z.b(0x5)) ^ s8(z.b(0x4)) ^ s5(x.b(0x9));
-  z.g[3] = x.g[1] ^ s5(z.b(0xA)) ^ s6(z.b(0x9)) ^ s7(z.b(0xB)) ^ s8(z.b(0x8)) ^ s6(x.b(0xB));
+  z.g[0] =
+      (x.g[0] ^ s7(x.b(0x8))) ^ ((s5(x.b(0xD)) ^ s6(x.b(0xF))) ^ (s7(x.b(0xC)) ^ s8(x.b(0xE))));
+  z.g[1] =
+      (x.g[2] ^ s8(x.b(0xA))) ^ ((s5(z.b(0x0)) ^ s6(z.b(0x2))) ^ (s7(z.b(0x1)) ^ s8(z.b(0x3))));
+  z.g[2] =
+      (x.g[3] ^ s5(x.b(0x9))) ^ ((s5(z.b(0x7)) ^ s6(z.b(0x6))) ^ (s7(z.b(0x5)) ^ s8(z.b(0x4))));
+  z.g[3] =
+      (x.g[1] ^ s6(x.b(0xB))) ^ ((s5(z.b(0xA)) ^ s6(z.b(0x9))) ^ (s7(z.b(0xB)) ^ s8(z.b(0x8))));
 }
 
 CIPHERKIT_FORCE_INLINE void x_from_z(const Groups& z, Groups& x) {
-  x.g[0] = z.g[2] ^ s5(z.b(0x5)) ^ s6(z.b(0x7)) ^ s7(z.b(0x4)) ^ s8(z.b(0x6)) ^ s7(z.b(0x0));
-  x.g[1] = z.g[0] ^ s5(x.b(0x0)) ^ s6(x.b(0x2)) ^ s7(x.b(0x1)) ^ s8(x.b(0x3)) ^ s8(z.b(0x2));
-  x.g[2] = z.g[1] ^ s5(x.b(0x7)) ^ s6(x.b(0x6)) ^ s7(x.b(0x5)) ^ s8(x.b(0x4)) ^ s5(z.b(0x1));
-  x.g[3] = z.g[3] ^ s5(x.b(0xA)) ^ s6(x.b(0x9)) ^ s7(x.b(0xB)) ^ s8(x.b(0x8)) ^ s6(z.b(0x3));
+  x.g[0] =
+      (z.g[2] ^ s7(z.b(0x0))) ^ ((s5(z.b(0x5)) ^ s6(z.b(0x7))) ^ (s7(z.b(0x4)) ^ s8(z.b(0x6))));
+  x.g[1] =
+      (z.g[0] ^ s8(z.b(0x2))) ^ ((s5(x.b(0x0)) ^ s6(x.b(0x2))) ^ (s7(x.b(0x1)) ^ s8(x.b(0x3))));
+  x.g[2] =
+      (z.g[1] ^ s5(z.b(0x1))) ^ ((s5(x.b(0x7)) ^ s6(x.b(0x6))) ^ (s7(x.b(0x5)) ^ s8(x.b(0x4))));
+  x.g[3] =
+      (z.g[3] ^ s6(z.b(0x3))) ^ ((s5(x.b(0xA)) ^ s6(x.b(0x9))) ^ (s7(x.b(0xB)) ^ s8(x.b(0x8))));
 }
 
 // The subkey formulas of section 2.4, in the RFC's order: Ki is S5[a] ^ S6[b] ^ S7[c] ^ S8[d] ^
