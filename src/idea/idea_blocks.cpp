@@ -19,7 +19,9 @@ void one_block(const idea_key_st* schedule, const unsigned char* in, unsigned ch
   });
 }
 
-// Widest path first.
+// Widest path first. The portable path is the one-block routine: four blocks side by side in
+// plain words measured no faster (the processor already overlaps independent blocks' chains of
+// multiplications).
 constexpr BlocksPath<idea_key_st> kPaths[] = {
 #ifdef CIPHERKIT_X86_SIMD
     {CpuPath::kAvx512,
