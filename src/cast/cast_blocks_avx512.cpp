@@ -17,6 +17,7 @@ namespace {
 // _mm512_undefined_*() as used uninitialized; their masked forms with every element selected
 // are the same instructions with the operand given.
 constexpr __mmask16 kAll = 0xffff;
+constexpr __mmask8 kAll64 = 0xff;
 constexpr __mmask64 kAllBytes = ~__mmask64{0};
 
 struct Avx512 {
@@ -28,20 +29,22 @@ struct Avx512 {
     const V order = _mm512_set4_epi32(0x0c0d0e0f, 0x08090a0b, 0x04050607, 0x00010203);
     return _mm512_mask_shuffle_epi8(v, kAllBytes, v, order);
   }
-  // Blocks 0-1 of each 64-byte half go to the first 128-bit quarter of l and r, 2-3 to the
-  // second and so on (vshufps works within quarters); store's unpacking puts them back.
+  // Within each 128-bit quarter (the shuffles work within quarters) the words go to L0 L1 R0 R1
+  // order, and the 64-bit unpacking gathers the L and R pairs: each quarter of l and r holds two
+  // blocks of each 64-byte half, and store's 32-bit unpacking puts every block back. Integer
+  // shuffles only: a floating-point type makes the MSVC-ABI build reference the C runtime's
+  // __fltused, which the DLL does not link.
   static void load(const unsigned char* p, V& l, V& r) {
-    const __m512 x = _mm512_castsi512_ps(swap_bytes(_mm512_loadu_si512(p)));
-    const __m512 y = _mm512_castsi512_ps(swap_bytes(_mm512_loadu_si512(p + 64)));
-    l = _mm512_castps_si512(_mm512_mask_shuffle_ps(x, kAll, x, y, _MM_SHUFFLE(2, 0, 2, 0)));
-    r = _mm512_castps_si512(_mm512_mask_shuffle_ps(x, kAll, x, y, _MM_SHUFFLE(3, 1, 3, 1)));
+    const V x0 = swap_bytes(_mm512_loadu_si512(p));
+    const V y0 = swap_bytes(_mm512_loadu_si512(p + 64));
+    const V x = _mm512_mask_shuffle_epi32(x0, kAll, x0, _MM_PERM_DBCA);
+    const V y = _mm512_mask_shuffle_epi32(y0, kAll, y0, _MM_PERM_DBCA);
+    l = _mm512_mask_unpacklo_epi64(x, kAll64, x, y);
+    r = _mm512_mask_unpackhi_epi64(x, kAll64, x, y);
   }
   static void store(unsigned char* p, V l, V r) {
-    const __m512 x = _mm512_castsi512_ps(l);
-    const __m512 y = _mm512_castsi512_ps(r);
-    _mm512_storeu_si512(p, swap_bytes(_mm512_castps_si512(_mm512_mask_unpacklo_ps(x, kAll, x, y))));
-    _mm512_storeu_si512(p + 64,
-                        swap_bytes(_mm512_castps_si512(_mm512_mask_unpackhi_ps(x, kAll, x, y))));
+    _mm512_storeu_si512(p, swap_bytes(_mm512_mask_unpacklo_epi32(l, kAll, l, r)));
+    _mm512_storeu_si512(p + 64, swap_bytes(_mm512_mask_unpackhi_epi32(l, kAll, l, r)));
   }
   static V key(std::uint32_t k) { return _mm512_set1_epi32(static_cast<int>(k)); }
   static Rotation rotation(std::uint32_t n) { return key(n); }  // vprolvd takes it modulo 32

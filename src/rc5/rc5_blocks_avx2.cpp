@@ -15,20 +15,22 @@ struct Avx2 {
   using V = __m256i;
   static constexpr std::size_t kLanes = 8;
   // x86 is little-endian: each 32-bit word loaded is the standard's four bytes, least
-  // significant first, as RC5 reads them. Blocks 0-1 and 4-5 go to the lower halves, 2-3 and
-  // 6-7 to the upper (vshufps works within 128-bit halves); store's unpacking puts them back.
+  // significant first, as RC5 reads them. Within each 128-bit half (the shuffles work within
+  // halves) the words go to A0 A1 B0 B1 order, and the 64-bit unpacking gathers the A and B
+  // pairs: a and b hold blocks 0, 1, 4, 5 in their lower halves and 2, 3, 6, 7 in the upper ones,
+  // and store's 32-bit unpacking puts every block back. Integer shuffles only: a floating-point
+  // type makes the MSVC-ABI build reference the C runtime's __fltused, which the DLL does not link.
   static void load(const unsigned char* p, V& a, V& b) {
-    const __m256 x = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const V*>(p)));
-    const __m256 y = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const V*>(p + 32)));
-    a = _mm256_castps_si256(_mm256_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0)));
-    b = _mm256_castps_si256(_mm256_shuffle_ps(x, y, _MM_SHUFFLE(3, 1, 3, 1)));
+    const V x = _mm256_shuffle_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(p)),
+                                     _MM_SHUFFLE(3, 1, 2, 0));
+    const V y = _mm256_shuffle_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(p + 32)),
+                                     _MM_SHUFFLE(3, 1, 2, 0));
+    a = _mm256_unpacklo_epi64(x, y);
+    b = _mm256_unpackhi_epi64(x, y);
   }
   static void store(unsigned char* p, V a, V b) {
-    const __m256 x = _mm256_castsi256_ps(a);
-    const __m256 y = _mm256_castsi256_ps(b);
-    _mm256_storeu_si256(reinterpret_cast<V*>(p), _mm256_castps_si256(_mm256_unpacklo_ps(x, y)));
-    _mm256_storeu_si256(reinterpret_cast<V*>(p + 32),
-                        _mm256_castps_si256(_mm256_unpackhi_ps(x, y)));
+    _mm256_storeu_si256(reinterpret_cast<V*>(p), _mm256_unpacklo_epi32(a, b));
+    _mm256_storeu_si256(reinterpret_cast<V*>(p + 32), _mm256_unpackhi_epi32(a, b));
   }
   static V set1(std::uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }
   static V add(V x, V y) { return _mm256_add_epi32(x, y); }

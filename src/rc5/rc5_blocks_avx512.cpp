@@ -16,23 +16,24 @@ namespace {
 // _mm512_undefined_*() as used uninitialized; their masked forms with every element selected
 // are the same instructions with the operand given.
 constexpr __mmask16 kAll = 0xffff;
+constexpr __mmask8 kAll64 = 0xff;
 
 struct Avx512 {
   using V = __m512i;
   static constexpr std::size_t kLanes = 16;
-  // As in the AVX2 routine: little-endian words, each 128-bit quarter of a vector holding two
-  // blocks of each 64-byte half, put back by store's unpacking.
+  // As in the AVX2 routine, within each 128-bit quarter: little-endian words, integer shuffles
+  // only, each quarter of a and b holding two blocks of each 64-byte half.
   static void load(const unsigned char* p, V& a, V& b) {
-    const __m512 x = _mm512_castsi512_ps(_mm512_loadu_si512(p));
-    const __m512 y = _mm512_castsi512_ps(_mm512_loadu_si512(p + 64));
-    a = _mm512_castps_si512(_mm512_mask_shuffle_ps(x, kAll, x, y, _MM_SHUFFLE(2, 0, 2, 0)));
-    b = _mm512_castps_si512(_mm512_mask_shuffle_ps(x, kAll, x, y, _MM_SHUFFLE(3, 1, 3, 1)));
+    const V x = _mm512_mask_shuffle_epi32(_mm512_loadu_si512(p), kAll, _mm512_loadu_si512(p),
+                                          _MM_PERM_DBCA);
+    const V y = _mm512_mask_shuffle_epi32(_mm512_loadu_si512(p + 64), kAll,
+                                          _mm512_loadu_si512(p + 64), _MM_PERM_DBCA);
+    a = _mm512_mask_unpacklo_epi64(x, kAll64, x, y);
+    b = _mm512_mask_unpackhi_epi64(x, kAll64, x, y);
   }
   static void store(unsigned char* p, V a, V b) {
-    const __m512 x = _mm512_castsi512_ps(a);
-    const __m512 y = _mm512_castsi512_ps(b);
-    _mm512_storeu_si512(p, _mm512_castps_si512(_mm512_mask_unpacklo_ps(x, kAll, x, y)));
-    _mm512_storeu_si512(p + 64, _mm512_castps_si512(_mm512_mask_unpackhi_ps(x, kAll, x, y)));
+    _mm512_storeu_si512(p, _mm512_mask_unpacklo_epi32(a, kAll, a, b));
+    _mm512_storeu_si512(p + 64, _mm512_mask_unpackhi_epi32(a, kAll, a, b));
   }
   static V set1(std::uint32_t x) { return _mm512_set1_epi32(static_cast<int>(x)); }
   static V add(V x, V y) { return _mm512_add_epi32(x, y); }

@@ -61,7 +61,7 @@ TEST_P(BlocksPeer, Rc5AgreesWithCryptoppEcb) {
               rc5_crypt_blocks(&schedule, in, out, n, encrypt);
             });
   }
-  cipherkit_peer::checked("rc5", "Crypto++ ECB, n blocks");
+  cipherkit_peer::checked("rc5", "cryptopp");
 }
 
 TEST_P(BlocksPeer, IdeaAgreesWithCryptoppEcb) {
@@ -78,7 +78,7 @@ TEST_P(BlocksPeer, IdeaAgreesWithCryptoppEcb) {
               idea_crypt_blocks(encrypt ? &encrypt_schedule : &decrypt_schedule, in, out, n);
             });
   }
-  cipherkit_peer::checked("idea", "Crypto++ ECB, n blocks");
+  cipherkit_peer::checked("idea", "cryptopp");
 }
 
 TEST_P(BlocksPeer, CastAgreesWithCryptoppEcb) {
@@ -94,7 +94,7 @@ TEST_P(BlocksPeer, CastAgreesWithCryptoppEcb) {
               cast_crypt_blocks(&schedule, in, out, n, encrypt);
             });
   }
-  cipherkit_peer::checked("cast", "Crypto++ ECB, n blocks");
+  cipherkit_peer::checked("cast", "cryptopp");
 }
 
 CIPHERKIT_INSTANTIATE_CPU_PATHS(BlocksPeer);
