@@ -19,7 +19,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TY
   -DCIPHERKIT_BUILD_TOOLS=OFF
 cmake --build "$build" -j"$JOBS"
 
-targets=(des tdes rc5 idea cast md5 modes_block modes_stream md5_lanes des_blocks)
+targets=(des tdes rc5 idea cast md5 modes_block modes_stream md5_lanes)
+# The n-block routines against their one-block routines on every path: DES and triple DES; RC5,
+# IDEA and CAST-128.
+targets+=(des_blocks rc5_idea_cast_blocks)
 mkdir -p "$build/artifacts"
 pids=()
 for t in "${targets[@]}"; do
@@ -45,6 +48,15 @@ for t in "${targets[@]}"; do
   if [ "$t" = des_blocks ]; then
     # Runs of up to 1600 blocks (27 bytes of keys, choices and count first).
     extra=(-max_len=13000)
+  fi
+  if [ "$t" = rc5_idea_cast_blocks ]; then
+    # Runs of hundreds of blocks, past the widest routine's width and its tails, for each cipher
+    # (the first byte chooses it; a 16-byte key follows the three header bytes).
+    seed='BEGIN { srand(23); for (i = 0; i < 1600; i++) printf "%c", 1 + int(rand() * 255) }'
+    for c in 0 1 2 4 5 6; do
+      { printf "\\$(printf %o "$c")\\022\\020"; LC_ALL=C awk "$seed"; } >"$corpus/seed-$c"
+    done
+    extra=(-max_len=2100)
   fi
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$build/fuzz/cipherkit_fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

@@ -19,10 +19,16 @@ set(cipherkit_core_sources
   src/des/des_tables.cpp
   src/rc5/rc5.cpp
   src/rc5/rc5_blocks.cpp
+  src/rc5/rc5_blocks_avx2.cpp
+  src/rc5/rc5_blocks_avx512.cpp
   src/idea/idea.cpp
   src/idea/idea_blocks.cpp
+  src/idea/idea_blocks_sse2.cpp
+  src/idea/idea_blocks_avx2.cpp
+  src/idea/idea_blocks_avx512.cpp
   src/cast/cast.cpp
   src/cast/cast_blocks.cpp
+  src/cast/cast_blocks_avx512.cpp
   src/cast/cast_sboxes.cpp
 )
 # The exported surface: CEncrypt's members, the C interface and the DLL entry point.

@@ -1,5 +1,6 @@
 // Runs of blocks: the standard's block bytes mapped to a cipher's block pair (cipherkit.h) and
-// back, one block at a time, for the n-block routines' one-block path and their tails.
+// back, one block at a time, for the n-block routines' one-block path and their tails; and the
+// choice among a cipher's multi-block routines by the processor path in use.
 // SPDX-License-Identifier: MIT
 #ifndef CIPHERKIT_SRC_BLOCKS_H
 #define CIPHERKIT_SRC_BLOCKS_H
@@ -8,6 +9,7 @@
 #include <cstdint>
 
 #include "bits.h"
+#include "cpu/cpu.h"
 
 namespace cipherkit {
 
@@ -39,6 +41,49 @@ CIPHERKIT_FORCE_INLINE void each_block(const unsigned char* in, unsigned char* o
       store_u32_be(out, load_u32_host(pair));
       store_u32_be(out + 4, load_u32_host(pair + 4));
     }
+  }
+}
+
+// A multi-block routine: n blocks of the standard's bytes from in to out, n a multiple of
+// width; in may be out (otherwise no overlap), both at any address. encrypt chooses the
+// direction for ciphers that have two routines; others ignore it.
+template <typename Schedule>
+struct BlocksKernel {
+  std::size_t width;
+  void (*run)(const Schedule* schedule, const unsigned char* in, unsigned char* out, std::size_t n,
+              bool encrypt);
+};
+
+// The routines of one processor path, widest first; the last one has width 1. A run takes as
+// many blocks as it can through each in turn, so that a tail too short for the widest routine
+// still goes through a narrower multi-block one.
+template <typename Schedule>
+struct BlocksPath {
+  CpuPath path;
+  BlocksKernel<Schedule> kernels[4];
+  unsigned count;
+};
+
+// The entry of paths (listed widest path first, the portable one last) for the path in use.
+template <typename Schedule, std::size_t N>
+const BlocksPath<Schedule>& blocks_path_in_use(const BlocksPath<Schedule> (&paths)[N]) {
+  const CpuPath path = cpu_path();
+  for (const BlocksPath<Schedule>& p : paths) {
+    if (p.path == path) return p;
+  }
+  return paths[N - 1];
+}
+
+template <typename Schedule>
+void run_blocks(const BlocksPath<Schedule>& p, const Schedule* schedule, const unsigned char* in,
+                unsigned char* out, std::size_t n, bool encrypt) {
+  for (unsigned k = 0; k < p.count && n != 0; ++k) {
+    const std::size_t now = n - n % p.kernels[k].width;
+    if (now == 0) continue;
+    p.kernels[k].run(schedule, in, out, now, encrypt);
+    in += now * kBlockBytes;
+    out += now * kBlockBytes;
+    n -= now;
   }
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "cast/cast.h"
+#include "client/ciphers.h"
+#include "client/vectors.h"
 #include "des/des.h"
 #include "idea/idea.h"
 #include "rc5/rc5.h"
@@ -155,6 +157,110 @@ TEST_P(BlocksPathTest, RunsOfEveryLengthAtEveryOffsetMatchOneBlockAtATime) {
       ASSERT_EQ(0, std::memcmp(in.data() + in_offset, expected.data(), 8 * n))
           << n << " blocks in place";
     }
+  }
+}
+
+// The published and cross-checked known answers of RC5, IDEA and CAST-128 in every position of
+// a run longer than twice the widest routine, through the n-block routines both ways: every
+// key length and round count of the vector files, on the path under test.
+TEST_P(BlocksPathTest, KnownAnswersInEveryPositionOfARun) {
+  constexpr std::size_t kRun = 150;
+  for (const char* name : {"rc5", "idea", "cast"}) {
+    const cipherkit_client::CipherDescription& cipher = *cipherkit_client::find_cipher(name);
+    int checked = 0;
+    for (const auto& line : cipherkit_client::read_vectors(cipher.known_answers.file)) {
+      const auto v = cipherkit_client::cipher_vector(cipher, line.fields);
+      if (!v) continue;
+      SCOPED_TRACE(line.where);
+      const int length = static_cast<int>(v->key.size());
+      rc5_key_st rc5;
+      idea_key_st idea[2];
+      cast_key_st cast;
+      std::function<void(const unsigned char*, unsigned char*, std::size_t, bool)> blocks;
+      if (std::string(name) == "rc5") {
+        rc5_make_schedule(&rc5, length, v->key.data(), v->rounds);
+        blocks = [&](const unsigned char* in, unsigned char* out, std::size_t n, bool encrypt) {
+          rc5_crypt_blocks(&rc5, in, out, n, encrypt);
+        };
+      } else if (std::string(name) == "idea") {
+        idea_make_encrypt_schedule(v->key.data(), &idea[0]);
+        idea_make_decrypt_schedule(&idea[0], &idea[1]);
+        blocks = [&](const unsigned char* in, unsigned char* out, std::size_t n, bool encrypt) {
+          idea_crypt_blocks(&idea[encrypt ? 0 : 1], in, out, n);
+        };
+      } else {
+        cast_make_schedule(&cast, length, v->key.data());
+        blocks = [&](const unsigned char* in, unsigned char* out, std::size_t n, bool encrypt) {
+          cast_crypt_blocks(&cast, in, out, n, encrypt);
+        };
+      }
+      Bytes plain, expected;
+      for (std::size_t j = 0; j < kRun; ++j) {
+        plain.insert(plain.end(), v->plain.begin(), v->plain.end());
+        expected.insert(expected.end(), v->cipher.begin(), v->cipher.end());
+      }
+      Bytes out(plain.size());
+      blocks(plain.data(), out.data(), kRun, true);
+      EXPECT_EQ(cipherkit_client::to_hex(out), cipherkit_client::to_hex(expected));
+      blocks(out.data(), out.data(), kRun, false);
+      EXPECT_EQ(cipherkit_client::to_hex(out), cipherkit_client::to_hex(plain));
+      ++checked;
+    }
+    EXPECT_GT(checked, 0) << name;
+  }
+}
+
+// The 16-bit lanes' multiplication modulo 65537 in its rare cases, which random blocks almost
+// never reach: an operand 0 (standing for 65536) on either side, in every multiplication of a
+// round. Blocks cycle through four kinds: X1 = X4 = 0 (round 1's first two multiplications);
+// X1, X3 and a tuned subkey Z3 making A = C, so that the MA structure's first multiplication
+// meets 0, and X2 chosen so that its second meets 0 too; the zero block; a random one. With
+// the all-zero key every subkey is 65536 instead.
+TEST_P(BlocksPathTest, IdeaMultiplicationsMeetingZeroMatchOneBlockAtATime) {
+  Rng rng(0x1dea0000u);
+  idea_key_st random_key, zero_key;
+  idea_make_encrypt_schedule(rng.bytes(16).data(), &random_key);
+  idea_make_encrypt_schedule(Bytes(16, 0).data(), &zero_key);
+  const auto word = [&rng] { return static_cast<std::uint32_t>(rng.next() >> 48); };
+  const std::uint32_t x1 = word(), x3 = word();
+  std::uint32_t(*z)[6] = random_key.subkeys;
+  z[0][2] = (idea_mul(x1, z[0][0]) - x3) & 0xFFFF;  // C = X3 + Z3 = A
+  const std::uint32_t e = idea_mul(0, z[0][4]);
+  constexpr std::size_t kRun = 160;  // over twice the widest routine's blocks
+  Bytes message;
+  for (std::size_t j = 0; j < kRun; ++j) {
+    std::uint32_t x[4] = {word(), word(), word(), word()};
+    if (j % 4 == 0) x[0] = x[3] = 0;
+    if (j % 4 == 1) {
+      // B ^ D = -E, so that (B ^ D) + E = 0 meets the MA structure's second multiplication.
+      const std::uint32_t b = ((0u - e) & 0xFFFF) ^ idea_mul(x[3], z[0][3]);
+      x[0] = x1;
+      x[1] = (b - z[0][1]) & 0xFFFF;
+      x[2] = x3;
+    }
+    if (j % 4 == 2) x[0] = x[1] = x[2] = x[3] = 0;
+    for (std::uint32_t v : x) {
+      message.push_back(static_cast<unsigned char>(v >> 8));
+      message.push_back(static_cast<unsigned char>(v));
+    }
+  }
+  idea_key_st zero_decrypt;
+  idea_make_decrypt_schedule(&zero_key, &zero_decrypt);
+  for (const idea_key_st* ks : {&random_key, &zero_key, &zero_decrypt}) {
+    Bytes expected;
+    for (std::size_t j = 0; j < kRun; ++j) {
+      cipherkit_client::Block pair =
+          cipherkit_client::block_be(Bytes(message.begin() + 8 * j, message.begin() + 8 * j + 8));
+      idea_crypt_block(pair.word, ks);
+      const Bytes one = cipherkit_client::bytes_be(pair);
+      expected.insert(expected.end(), one.begin(), one.end());
+    }
+    Bytes out(message.size());
+    idea_crypt_blocks(ks, message.data(), out.data(), kRun);
+    EXPECT_EQ(cipherkit_client::to_hex(out), cipherkit_client::to_hex(expected))
+        << (ks == &random_key ? "tuned key"
+            : ks == &zero_key ? "zero key"
+                              : "zero key, decrypt");
   }
 }
 

@@ -77,17 +77,25 @@ struct Groups {
 // z0z1z2z3 .. zCzDzEzF from x0x1x2x3 .. xCxDxExF, and back: the two four-line blocks of the
 // section, each group using the ones just computed.
 CIPHERKIT_FORCE_INLINE void z_from_x(const Groups& x, Groups& z) {
-  z.g[0] = x.g[0] ^ s5(x.b(0xD)) ^ s6(x.b(0xF)) ^ s7(x.b(0xC)) ^ s8(x.b(0xE)) ^ s7(x.b(0x8));
-  z.g[1] = x.g[2] ^ s5(z.b(0x0)) ^ s6(z.b(0x2)) ^ s7(z.b(0x1)) ^ s8(z.b(0x3)) ^ s8(x.b(0xA));
-  z.g[2] = x.g[3] ^ s5(z.b(0x7)) ^ s6(z.b(0x6)) ^ s7(z.b(0x5)) ^ s8(z.b(0x4)) ^ s5(x.b(0x9));
-  z.g[3] = x.g[1] ^ s5(z.b(0xA)) ^ s6(z.b(0x9)) ^ s7(z.b(0xB)) ^ s8(z.b(0x8)) ^ s6(x.b(0xB));
+  z.g[0] =
+      (x.g[0] ^ s7(x.b(0x8))) ^ ((s5(x.b(0xD)) ^ s6(x.b(0xF))) ^ (s7(x.b(0xC)) ^ s8(x.b(0xE))));
+  z.g[1] =
+      (x.g[2] ^ s8(x.b(0xA))) ^ ((s5(z.b(0x0)) ^ s6(z.b(0x2))) ^ (s7(z.b(0x1)) ^ s8(z.b(0x3))));
+  z.g[2] =
+      (x.g[3] ^ s5(x.b(0x9))) ^ ((s5(z.b(0x7)) ^ s6(z.b(0x6))) ^ (s7(z.b(0x5)) ^ s8(z.b(0x4))));
+  z.g[3] =
+      (x.g[1] ^ s6(x.b(0xB))) ^ ((s5(z.b(0xA)) ^ s6(z.b(0x9))) ^ (s7(z.b(0xB)) ^ s8(z.b(0x8))));
 }
 
 CIPHERKIT_FORCE_INLINE void x_from_z(const Groups& z, Groups& x) {
-  x.g[0] = z.g[2] ^ s5(z.b(0x5)) ^ s6(z.b(0x7)) ^ s7(z.b(0x4)) ^ s8(z.b(0x6)) ^ s7(z.b(0x0));
-  x.g[1] = z.g[0] ^ s5(x.b(0x0)) ^ s6(x.b(0x2)) ^ s7(x.b(0x1)) ^ s8(x.b(0x3)) ^ s8(z.b(0x2));
-  x.g[2] = z.g[1] ^ s5(x.b(0x7)) ^ s6(x.b(0x6)) ^ s7(x.b(0x5)) ^ s8(x.b(0x4)) ^ s5(z.b(0x1));
-  x.g[3] = z.g[3] ^ s5(x.b(0xA)) ^ s6(x.b(0x9)) ^ s7(x.b(0xB)) ^ s8(x.b(0x8)) ^ s6(z.b(0x3));
+  x.g[0] =
+      (z.g[2] ^ s7(z.b(0x0))) ^ ((s5(z.b(0x5)) ^ s6(z.b(0x7))) ^ (s7(z.b(0x4)) ^ s8(z.b(0x6))));
+  x.g[1] =
+      (z.g[0] ^ s8(z.b(0x2))) ^ ((s5(x.b(0x0)) ^ s6(x.b(0x2))) ^ (s7(x.b(0x1)) ^ s8(x.b(0x3))));
+  x.g[2] =
+      (z.g[1] ^ s5(z.b(0x1))) ^ ((s5(x.b(0x7)) ^ s6(x.b(0x6))) ^ (s7(x.b(0x5)) ^ s8(x.b(0x4))));
+  x.g[3] =
+      (z.g[3] ^ s6(z.b(0x3))) ^ ((s5(x.b(0xA)) ^ s6(x.b(0x9))) ^ (s7(x.b(0xB)) ^ s8(x.b(0x8))));
 }
 
 // The subkey formulas of section 2.4, in the RFC's order: Ki is S5[a] ^ S6[b] ^ S7[c] ^ S8[d] ^
@@ -136,15 +144,33 @@ CIPHERKIT_FORCE_INLINE void schedule_step(Groups& x, Put put) {
   subkeys<12, 16>(x, put);
 }
 
+// Both applications of section 2.4 from the working key x, the subkeys going straight into the
+// record, so that no copy of them is left behind: K1..K16 are the masking keys; the low five bits
+// of K17..K32 are the rotations, stored 16 greater (mod 32) for the round functions above.
+// Inlined into each caller, so that the compiler sees a working key's constant groups.
+CIPHERKIT_FORCE_INLINE void schedule_from(Groups x, cast_key_st* schedule) {
+  cast_key_st::round_key_st* const rk = schedule->round_keys;
+  schedule_step(x, [rk](int i, std::uint32_t k) { rk[i].mask_key = k; });
+  schedule_step(x, [rk](int i, std::uint32_t k) { rk[i].rotate_amount = stored_rotation(k); });
+}
+
 void make_schedule(cast_key_st* schedule, int length, const unsigned char* key) {
   // Keys longer than 16 bytes count as 16; a length of 0 or below reads nothing. The key is
-  // zero-padded on the right to 16 bytes (RFC 2144 section 2.5).
+  // zero-padded on the right to 16 bytes (RFC 2144 section 2.5). Every key byte is read before
+  // the record is written, so the key may lie inside it. Keys of up to 80 bits run 12 rounds.
   const int n = length > 16 ? 16 : (length > 0 ? length : 0);
+  if (n == 8) {
+    // The exported key operation's length. With x8..xF known to be zero, the first z0z1z2z3
+    // is x0x1x2x3 and a constant, and four more lookups read fixed entries: the start of the
+    // schedule's chain of lookups is shorter.
+    const Groups x = {{load_u32_be(key), load_u32_be(key + 4), 0, 0}};
+    schedule->twelve_rounds = 1;
+    schedule_from(x, schedule);
+    return;
+  }
   Groups x;  // the working key x0x1x2x3 .. xCxDxExF
   if (n == 16) {
     x = {{load_u32_be(key), load_u32_be(key + 4), load_u32_be(key + 8), load_u32_be(key + 12)}};
-  } else if (n == 8) {  // the exported key operation's length
-    x = {{load_u32_be(key), load_u32_be(key + 4), 0, 0}};
   } else {
     unsigned char padded[16] = {};
     for (int i = 0; i < n; ++i) padded[i] = key[i];
@@ -154,16 +180,8 @@ void make_schedule(cast_key_st* schedule, int length, const unsigned char* key) 
     // values, and the subkeys go straight into the record.
     secure_wipe(padded, sizeof padded);
   }
-  // Every key byte has been read: from here on the record may be written, even if the key lies
-  // inside it.
-  schedule->twelve_rounds = n <= 10 ? 1 : 0;  // keys of up to 80 bits run 12 rounds
-
-  // K1..K16 are the masking keys; the low five bits of K17..K32 are the rotations, stored 16
-  // greater (mod 32) for the round functions above. Each subkey goes straight into the record,
-  // so no copy of the subkeys is left behind.
-  cast_key_st::round_key_st* const rk = schedule->round_keys;
-  schedule_step(x, [rk](int i, std::uint32_t k) { rk[i].mask_key = k; });
-  schedule_step(x, [rk](int i, std::uint32_t k) { rk[i].rotate_amount = stored_rotation(k); });
+  schedule->twelve_rounds = n <= 10 ? 1 : 0;
+  schedule_from(x, schedule);
 }
 
 }  // namespace

@@ -23,6 +23,12 @@ void cast_crypt_blocks(const cast_key_st* schedule, const unsigned char* in, uns
 // The blocks the path in use works on at once (1: one block at a time).
 std::size_t cast_parallel_blocks();
 
+// The AVX-512 multi-block routine (cast_blocks_avx512.cpp), for the choice in cast_blocks.cpp:
+// n blocks of the standard's bytes, n a multiple of 32, in may be out, any alignment. Built
+// only where CIPHERKIT_X86_SIMD is defined.
+void cast_blocks_avx512_32(const cast_key_st* schedule, const unsigned char* in, unsigned char* out,
+                           std::size_t n, bool encrypt);
+
 // S1..S8 of RFC 2144 Appendix A: cast_sboxes[0..3] serve the round function, [4..7] the key
 // schedule. One array, so that a single base address reaches all eight boxes.
 extern const std::uint32_t cast_sboxes[8][256];

@@ -1,11 +1,48 @@
-// CAST-128 over runs of blocks. The one-block routines serve every path for now; the
-// multi-block routines plug in here, chosen by the processor path in use.
+// CAST-128 over runs of blocks: the multi-block routine of the processor path in use, then the
+// one-block routines for what is left.
 // SPDX-License-Identifier: MIT
 #include "blocks.h"
 #include "cast/cast.h"
+#include "cast/cast_lanes.h"
 
-void cast_crypt_blocks(const cast_key_st* schedule, const unsigned char* in, unsigned char* out,
-                       std::size_t n, bool encrypt) {
+namespace {
+
+using cipherkit::BlocksPath;
+using cipherkit::CpuPath;
+
+// The portable routine: plain words, several blocks side by side, the lookups as the one-block
+// routines make them.
+struct Words {
+  using V = std::uint32_t;
+  using Rotation = std::uint32_t;
+  static constexpr std::size_t kLanes = 1;
+  static void load(const unsigned char* p, V& l, V& r) {
+    l = cipherkit::load_u32_be(p);
+    r = cipherkit::load_u32_be(p + 4);
+  }
+  static void store(unsigned char* p, V l, V r) {
+    cipherkit::store_u32_be(p, l);
+    cipherkit::store_u32_be(p + 4, r);
+  }
+  static V key(std::uint32_t k) { return k; }
+  static Rotation rotation(std::uint32_t k) { return k; }
+  static V add(V x, V y) { return x + y; }
+  static V sub(V x, V y) { return x - y; }
+  static V xor_(V x, V y) { return x ^ y; }
+  static V rotl(V x, Rotation n) { return cipherkit::rotl32(x, n); }
+  template <int box, int shift>
+  static V lookup(V i) {
+    return cast_sboxes[box][(i >> shift) & 0xff];
+  }
+};
+
+void portable_4(const cast_key_st* schedule, const unsigned char* in, unsigned char* out,
+                std::size_t n, bool encrypt) {
+  CastLanes<Words, 4>::run(schedule, in, out, n, encrypt);
+}
+
+void one_block(const cast_key_st* schedule, const unsigned char* in, unsigned char* out,
+               std::size_t n, bool encrypt) {
   cipherkit::each_block<cipherkit::PairOrder::kBigEndian>(in, out, n, [&](unsigned char* pair) {
     if (encrypt) {
       cast_encrypt_block(pair, schedule);
@@ -15,4 +52,24 @@ void cast_crypt_blocks(const cast_key_st* schedule, const unsigned char* in, uns
   });
 }
 
-std::size_t cast_parallel_blocks() { return 1; }
+// Widest path first. AVX2 picks among eight words at a time only (vpermd), and its gathers
+// (vpgatherdd, one per lookup) measured at less than half the speed of the plain words on the
+// machine the routines were tuned on (an Intel Xeon, model 85): AVX2 and SSE2 take the portable
+// routine.
+constexpr BlocksPath<cast_key_st> kPaths[] = {
+#ifdef CIPHERKIT_X86_SIMD
+    {CpuPath::kAvx512, {{32, cast_blocks_avx512_32}, {4, portable_4}, {1, one_block}}, 3},
+#endif
+    {CpuPath::kPortable, {{4, portable_4}, {1, one_block}}, 2},
+};
+
+}  // namespace
+
+void cast_crypt_blocks(const cast_key_st* schedule, const unsigned char* in, unsigned char* out,
+                       std::size_t n, bool encrypt) {
+  cipherkit::run_blocks(cipherkit::blocks_path_in_use(kPaths), schedule, in, out, n, encrypt);
+}
+
+std::size_t cast_parallel_blocks() {
+  return cipherkit::blocks_path_in_use(kPaths).kernels[0].width;
+}

@@ -25,6 +25,16 @@ void idea_crypt_blocks(const idea_key_st* schedule, const unsigned char* in, uns
 // The blocks the path in use works on at once (1: one block at a time).
 std::size_t idea_parallel_blocks();
 
+// The x86 multi-block routines (idea_blocks_sse2.cpp, idea_blocks_avx2.cpp,
+// idea_blocks_avx512.cpp), for the choice in idea_blocks.cpp: n blocks of the standard's bytes,
+// n a multiple of the number in the name, in may be out, any alignment; the last argument is
+// unused (the schedule says the direction). Built only where CIPHERKIT_X86_SIMD is defined.
+using IdeaBlocksKernel = void(const idea_key_st* schedule, const unsigned char* in,
+                              unsigned char* out, std::size_t n, bool);
+IdeaBlocksKernel idea_blocks_sse2_16;
+IdeaBlocksKernel idea_blocks_avx2_32;
+IdeaBlocksKernel idea_blocks_avx512_64;
+
 // The IDEA multiplication modulo 65537, in which the 16-bit value 0 stands for 65536, for
 // operands below 65536. Only the low 16 bits of the result are meaningful: the block transform
 // carries the higher bits along and cuts them off before the next multiplication.

@@ -21,4 +21,13 @@ void rc5_crypt_blocks(const rc5_key_st* schedule, const unsigned char* in, unsig
 // The blocks the path in use works on at once (1: one block at a time).
 std::size_t rc5_parallel_blocks();
 
+// The x86 multi-block routines (rc5_blocks_avx2.cpp, rc5_blocks_avx512.cpp), for the choice in
+// rc5_blocks.cpp: n blocks of the standard's bytes, n a multiple of the number in the name, in
+// may be out, any alignment; the round count and the words as rc5_encrypt_block reads them.
+// Built only where CIPHERKIT_X86_SIMD is defined.
+using Rc5BlocksKernel = void(const rc5_key_st* schedule, const unsigned char* in,
+                             unsigned char* out, std::size_t n, bool encrypt);
+Rc5BlocksKernel rc5_blocks_avx2_16;
+Rc5BlocksKernel rc5_blocks_avx512_32;
+
 #endif  // CIPHERKIT_SRC_RC5_RC5_H
