@@ -101,6 +101,10 @@ bool parse_round_options(int argc, char** argv, const char* program, RoundOption
 // Prints the finished table and, with --markdown=PATH, writes it there too (throws when it
 // cannot be written).
 void write_table(const std::string& table, const std::string& markdown);
+// Runs `steps` (a multiple of 8) dependent one-cycle additions on x86-64, and returns true;
+// elsewhere does nothing and returns false. Timed by another clock, they relate it to the core
+// clock; a disturbance only makes the core clock look slower.
+bool add_chain(std::uint64_t steps);
 // main() of those programs: run(argc, argv), with an exception reported as "PROGRAM: what" and
 // exit status 1.
 int round_main(const char* program, int (*run)(int, char**), int argc, char** argv);

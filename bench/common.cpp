@@ -90,6 +90,22 @@ void write_table(const std::string& table, const std::string& markdown) {
   if (!file) throw std::runtime_error("cannot write " + markdown);
 }
 
+bool add_chain(std::uint64_t steps) {
+#if defined(__x86_64__)
+  std::uint64_t x = 0;
+  for (std::uint64_t i = 0; i < steps; i += 8) {
+    asm volatile(
+        "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\t"
+        "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0"
+        : "+r"(x));
+  }
+  return true;
+#else
+  (void)steps;
+  return false;
+#endif
+}
+
 int round_main(const char* program, int (*run)(int, char**), int argc, char** argv) {
   try {
     return run(argc, argv);
