@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Smoke check of the benchmarks, for CI: builds cipherkit_bench, cipherkit_bench_md5_many,
-# cipherkit_bench_md5_lanes and cipherkit_bench_modes and runs each once briefly. Every library is checked on published vectors (and on md5sum's output
-# for many files) and every row runs a few calls; the exit status is non-zero when a check fails,
-# a row reports an error or anything crashes. No timing is asserted.
+# cipherkit_bench_md5_lanes and cipherkit_bench_modes and runs each once briefly. Every library
+# is checked on published vectors (and on md5sum's output for many files) and every row runs a
+# few calls; the exit status is non-zero when a check fails, a row reports an error or anything
+# crashes. No timing is asserted.
 #   bench/smoke.sh [build-dir]    (default: build-bench)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
