@@ -87,6 +87,9 @@ std::string temp_dir();
 // Runs a program found on PATH (command[0]) with its standard output read into *out; true when
 // it ran and exited with status 0.
 bool run_for_output(const std::vector<std::string>& command, std::string* out);
+// Starts every command at once (programs found on PATH) with its standard output on /dev/null,
+// and waits for them all; true when all ran and exited with status 0.
+bool run_all_quietly(const std::vector<std::vector<std::string>>& commands);
 
 // The command line of the benchmark programs that time whole runs (cipherkit_bench_md5_many,
 // cipherkit_bench_modes): --smoke (check every row once, tiny sizes), --rounds=N (best of N
