@@ -24,6 +24,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -345,6 +346,23 @@ class Worker {
   Md5Lanes set_;
 };
 
+#ifndef _WIN32
+// The descriptors this process has open: the entries of /proc/self/fd where there is one (less
+// the one reading it), else those below the first 1024 that fcntl finds open.
+std::size_t descriptors_in_use(std::size_t limit) {
+  std::size_t count = 0;
+  if (DIR* dir = opendir("/proc/self/fd")) {
+    while (const dirent* entry = readdir(dir)) count += entry->d_name[0] != '.' ? 1 : 0;
+    closedir(dir);
+    return count > 0 ? count - 1 : 0;
+  }
+  for (std::size_t fd = 0; fd < std::min<std::size_t>(limit, 1024); ++fd) {
+    if (fcntl(static_cast<int>(fd), F_GETFD) != -1) ++count;
+  }
+  return count;
+}
+#endif
+
 // The files a run plans to hold open at once: half of the descriptors the process has left
 // under its limit (RLIMIT_NOFILE), so that the caller's own opens while the run goes on still
 // find some. Only a plan: an open that finds none left waits for one of the run's files to close
@@ -354,12 +372,8 @@ std::size_t open_files_allowed() {
   struct rlimit limit;
   if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
     const std::size_t most = static_cast<std::size_t>(limit.rlim_cur);
-    // The descriptors in use are counted below 4096; past that, half of the limit is plenty.
-    std::size_t in_use = 0;
-    for (std::size_t fd = 0; fd < std::min<std::size_t>(most, 4096); ++fd) {
-      if (fcntl(static_cast<int>(fd), F_GETFD) != -1) ++in_use;
-    }
-    return std::max<std::size_t>((most - std::min(in_use, most)) / 2, 1);
+    const std::size_t in_use = std::min(descriptors_in_use(most), most);
+    return std::max<std::size_t>((most - in_use) / 2, 1);
   }
 #endif
   return SIZE_MAX;
