@@ -92,13 +92,16 @@ bool run_for_output(const std::vector<std::string>& command, std::string* out);
 bool run_all_quietly(const std::vector<std::vector<std::string>>& commands);
 
 // The command line of the benchmark programs that time whole runs (cipherkit_bench_md5_many,
-// cipherkit_bench_modes): --smoke (check every row once, tiny sizes), --rounds=N (best of N
-// interleaved rounds), --markdown=PATH (the table written there as well). False, with the usage
-// on standard error, for anything else.
+// cipherkit_bench_md5_lanes, cipherkit_bench_modes): --smoke (check every row once, tiny
+// sizes), --rounds=N (best of N interleaved rounds), --markdown=PATH (the table written there as
+// well), --baseline-tool=PATH (another build of the tool, timed in rows of its own beside this
+// one's, where the program runs the tool). False, with the usage on standard error, for
+// anything else.
 struct RoundOptions {
   bool smoke = false;
   int rounds;
   std::string markdown;
+  std::string baseline_tool;
 };
 bool parse_round_options(int argc, char** argv, const char* program, RoundOptions* options);
 // Prints the finished table and, with --markdown=PATH, writes it there too (throws when it

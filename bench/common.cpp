@@ -100,8 +100,12 @@ bool parse_round_options(int argc, char** argv, const char* program, RoundOption
       options->rounds = std::max(1, std::atoi(arg.c_str() + 9));
     } else if (arg.rfind("--markdown=", 0) == 0) {
       options->markdown = arg.substr(11);
+    } else if (arg.rfind("--baseline-tool=", 0) == 0) {
+      options->baseline_tool = arg.substr(16);
     } else {
-      std::fprintf(stderr, "usage: %s [--smoke] [--rounds=N] [--markdown=PATH]\n", program);
+      std::fprintf(stderr,
+                   "usage: %s [--smoke] [--rounds=N] [--markdown=PATH] [--baseline-tool=PATH]\n",
+                   program);
       return false;
     }
   }

@@ -12,7 +12,9 @@
 // GB/s, the ratio to md5sum and the ratio to the copy.
 //
 // Options: --smoke (small sets and one round: a check, not a measurement), --rounds=N
-// (default 7), --markdown=PATH (also write the table there).
+// (default 7), --markdown=PATH (also write the table there), --baseline-tool=PATH (another
+// build of the tool, in rows "baseline md5 -j N" beside this one's: a before and after in one
+// run).
 #include <sched.h>
 #include <unistd.h>
 
@@ -30,6 +32,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench.h"
@@ -103,20 +106,25 @@ std::vector<FileSet> make_sets(const std::string& dir, bool smoke) {
       make_set(dir, smoke ? "1 file of 16 MiB" : "1 file of 256 MiB", 1, (256 << 20) / scale)};
 }
 
-// The rows of one set: md5sum, the tool, the peers and the copy by `cpus` readers.
+// The rows of one set: md5sum, the tool (and the baseline tool, if any), the peers and the copy
+// by `cpus` readers.
 void add_rows(std::vector<Row>& rows, std::size_t s, const FileSet& set, unsigned cpus,
-              const std::vector<Library>& peers) {
+              const std::vector<Library>& peers, const std::string& baseline) {
   const std::vector<std::string>& paths = set.paths;
   std::vector<std::string> md5sum = {"md5sum"};
   md5sum.insert(md5sum.end(), paths.begin(), paths.end());
   rows.push_back({s, "md5sum", [md5sum] { return output_of(md5sum); }});
   std::vector<unsigned> jobs = {1, cpus};
   if (paths.size() == 1 || cpus == 1) jobs = {1};  // one file: the same path at any -j
-  for (unsigned j : jobs) {
-    std::vector<std::string> tool = {CIPHERKIT_BENCH_TOOL, "md5", "-j", std::to_string(j)};
-    tool.insert(tool.end(), paths.begin(), paths.end());
-    rows.push_back(
-        {s, "cipherkit md5 -j " + std::to_string(j), [tool] { return output_of(tool); }});
+  std::vector<std::pair<std::string, std::string>> tools = {{"cipherkit", CIPHERKIT_BENCH_TOOL}};
+  if (!baseline.empty()) tools.push_back({"baseline", baseline});
+  for (const auto& [label, program] : tools) {
+    for (unsigned j : jobs) {
+      std::vector<std::string> tool = {program, "md5", "-j", std::to_string(j)};
+      tool.insert(tool.end(), paths.begin(), paths.end());
+      rows.push_back(
+          {s, label + " md5 -j " + std::to_string(j), [tool] { return output_of(tool); }});
+    }
   }
   for (const Library& peer : peers) {
     auto fn = peer.md5_file_hex;
@@ -227,7 +235,9 @@ int run(int argc, char** argv) {
   peers.push_back(botan_library());
 #endif
   std::vector<Row> rows;
-  for (std::size_t s = 0; s < sets.size(); ++s) add_rows(rows, s, sets[s], all, peers);
+  for (std::size_t s = 0; s < sets.size(); ++s) {
+    add_rows(rows, s, sets[s], all, peers, options.baseline_tool);
+  }
   if (!check(rows, sets)) return 1;
   time_rounds(rows, rounds);
   write_table(table_of(rows, sets, all, rounds), options.markdown);
