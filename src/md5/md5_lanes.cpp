@@ -57,11 +57,11 @@ constexpr Kernel kScalarKernel = {1, 100, kernel_scalar};
 // measured on an AMD EPYC (Zen 3), 1 MiB in each lane, built by gcc 12 (clang's builds come out
 // within a few percent). The AVX-512 path's were measured on an Intel Xeon (Skylake-SP) by
 // cipherkit_bench_md5_lanes (16 KiB in each lane, the best of 60 interleaved rounds, gcc 12).
-// On that Xeon the one-vector kernels are limited more by the rate at which the core issues
-// vector instructions than by the chain of steps: two AVX-512 vectors side by side give 1.3
-// times the lanes per second of one, and two SSE2 or AVX2 vectors little or nothing over two
-// calls of one (206 to 286 and 208 to 278 against 125 to 148 and 144 to 155, varying from run
-// to run with the load of the other processors).
+// On that Xeon two AVX-512 vectors side by side give 1.2 to 1.3 times the lanes per second of
+// one, and two SSE2 or AVX2 vectors 1.0 to 1.4 times those of two calls of one, varying from
+// run to run with the load of the other processors (206 to 286 and 207 to 278, against 125 to
+// 148 and 144 to 155): a single vector leaves fewer execution units idle there than its chain
+// of steps suggests (bench/README.md).
 struct Routine {
   CpuPath path;
   Kernel kernels[5];
