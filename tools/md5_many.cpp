@@ -380,10 +380,11 @@ std::size_t open_files_allowed() {
 }
 
 // A thread digests at least this many files at once when there are more files than threads:
-// the 8-lane kernels finish a file nearly as soon as the narrower ones and the scalar core
-// (within 15 % of them) for a half or less of the processor time per byte, so that 64 files go
-// faster on 8 threads of 8 lanes than on 13 of 5. (64 files of 4 MiB on an Intel Xeon with 15
-// processors, in one interleaved run: 38 ms against 55.)
+// an 8-lane kernel finishes its files nearly as soon as the narrower kernels finish theirs (144
+// against 125 hundredths of a scalar block on the Xeon of md5_lanes.cpp) for half or less of
+// the processor time per byte, so that 64 files go faster on 8 threads of 8 lanes than on 13
+// of 5. (64 files of 4 MiB on that Xeon with 15 processors, in one interleaved run: 38 ms
+// against 55.)
 constexpr std::size_t kFewestLanes = 8;
 // And at most this many by default: more lanes a thread were slower in every many-files run
 // measured, though the 32-lane kernel alone is faster than two calls of the 16-lane one (1,000
