@@ -174,6 +174,7 @@ TEST_F(Md5Many, ResultsComeInTheOrderOfTheNamesWhateverTheThreadsAndLanes) {
       {"one thread, 16 lanes, reads of 100 bytes", {1, 16, 100}},
       {"3 threads, 5 lanes, reads of 128 bytes", {3, 5, 128}},
       {"8 threads, 16 lanes, reads of a block", {8, 16, 64}},
+      {"2 threads, 32 lanes, reads of 200 bytes", {2, 32, 200}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
