@@ -87,20 +87,30 @@ std::string temp_dir();
 // Runs a program found on PATH (command[0]) with its standard output read into *out; true when
 // it ran and exited with status 0.
 bool run_for_output(const std::vector<std::string>& command, std::string* out);
+// Starts every command at once (programs found on PATH) with its standard output on /dev/null,
+// and waits for them all; true when all ran and exited with status 0.
+bool run_all_quietly(const std::vector<std::vector<std::string>>& commands);
 
 // The command line of the benchmark programs that time whole runs (cipherkit_bench_md5_many,
-// cipherkit_bench_modes): --smoke (check every row once, tiny sizes), --rounds=N (best of N
-// interleaved rounds), --markdown=PATH (the table written there as well). False, with the usage
-// on standard error, for anything else.
+// cipherkit_bench_md5_lanes, cipherkit_bench_modes): --smoke (check every row once, tiny
+// sizes), --rounds=N (best of N interleaved rounds), --markdown=PATH (the table written there as
+// well), --baseline-tool=PATH (another build of the tool, timed in rows of its own beside this
+// one's, where the program runs the tool). False, with the usage on standard error, for
+// anything else.
 struct RoundOptions {
   bool smoke = false;
   int rounds;
   std::string markdown;
+  std::string baseline_tool;
 };
 bool parse_round_options(int argc, char** argv, const char* program, RoundOptions* options);
 // Prints the finished table and, with --markdown=PATH, writes it there too (throws when it
 // cannot be written).
 void write_table(const std::string& table, const std::string& markdown);
+// Runs `steps` (a multiple of 8) dependent one-cycle additions on x86-64, and returns true;
+// elsewhere does nothing and returns false. Timed by another clock, they relate it to the core
+// clock; a disturbance only makes the core clock look slower.
+bool add_chain(std::uint64_t steps);
 // main() of those programs: run(argc, argv), with an exception reported as "PROGRAM: what" and
 // exit status 1.
 int round_main(const char* program, int (*run)(int, char**), int argc, char** argv);

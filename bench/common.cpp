@@ -1,4 +1,5 @@
 // Shared helpers of the benchmark's library adapters.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +66,31 @@ bool run_for_output(const std::vector<std::string>& command, std::string* out) {
   return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool run_all_quietly(const std::vector<std::vector<std::string>>& commands) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<pid_t> children;
+  bool ok = true;
+  for (const std::vector<std::string>& command : commands) {
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+      ok = false;
+      break;
+    }
+    children.push_back(pid);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  for (pid_t pid : children) {
+    int status = 0;
+    ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
+  }
+  return ok;
+}
+
 bool parse_round_options(int argc, char** argv, const char* program, RoundOptions* options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -74,8 +100,12 @@ bool parse_round_options(int argc, char** argv, const char* program, RoundOption
       options->rounds = std::max(1, std::atoi(arg.c_str() + 9));
     } else if (arg.rfind("--markdown=", 0) == 0) {
       options->markdown = arg.substr(11);
+    } else if (arg.rfind("--baseline-tool=", 0) == 0) {
+      options->baseline_tool = arg.substr(16);
     } else {
-      std::fprintf(stderr, "usage: %s [--smoke] [--rounds=N] [--markdown=PATH]\n", program);
+      std::fprintf(stderr,
+                   "usage: %s [--smoke] [--rounds=N] [--markdown=PATH] [--baseline-tool=PATH]\n",
+                   program);
       return false;
     }
   }
@@ -88,6 +118,22 @@ void write_table(const std::string& table, const std::string& markdown) {
   std::ofstream file(markdown);
   file << table;
   if (!file) throw std::runtime_error("cannot write " + markdown);
+}
+
+bool add_chain(std::uint64_t steps) {
+#if defined(__x86_64__)
+  std::uint64_t x = 0;
+  for (std::uint64_t i = 0; i < steps; i += 8) {
+    asm volatile(
+        "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\t"
+        "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0"
+        : "+r"(x));
+  }
+  return true;
+#else
+  (void)steps;
+  return false;
+#endif
 }
 
 int round_main(const char* program, int (*run)(int, char**), int argc, char** argv) {

@@ -62,20 +62,9 @@ std::uint64_t ticks() {
 // Core cycles spent on `steps` dependent one-cycle additions, measured in TSC cycles. Their
 // ratio relates the core clock to the TSC; a disturbance only makes the ratio look smaller.
 std::uint64_t add_chain_ticks(std::uint64_t steps) {
-#if defined(__x86_64__)
-  std::uint64_t x = 0;
-  const std::uint64_t t0 = __rdtsc();
-  for (std::uint64_t i = 0; i < steps; i += 8) {
-    asm volatile(
-        "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\t"
-        "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0"
-        : "+r"(x));
-  }
-  return __rdtsc() - t0;
-#else
-  (void)steps;
-  return 0;
-#endif
+  const std::uint64_t t0 = ticks();
+  if (!add_chain(steps)) return 0;
+  return ticks() - t0;
 }
 
 // The best of a few quick tries.

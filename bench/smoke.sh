@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Smoke check of the benchmarks, for CI: builds cipherkit_bench and cipherkit_bench_md5_many and
-# runs each once briefly. Every library is checked on published vectors (and on md5sum's output
-# for many files) and every row runs a few calls; the exit status is non-zero when a check fails,
-# a row reports an error or anything crashes. No timing is asserted.
+# Smoke check of the benchmarks, for CI: builds cipherkit_bench, cipherkit_bench_md5_many,
+# cipherkit_bench_md5_lanes and cipherkit_bench_modes and runs each once briefly. Every library
+# is checked on published vectors (and on md5sum's output for many files) and every row runs a
+# few calls; the exit status is non-zero when a check fails, a row reports an error or anything
+# crashes. No timing is asserted.
 #   bench/smoke.sh [build-dir]    (default: build-bench)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -12,6 +13,9 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCIPHERKIT_BUILD_BENCH=
 cmake --build "$build" -j4 --target cipherkit_bench cipherkit_bench_md5_many
 "$build/bench/cipherkit_bench" --smoke --json="$build/bench-smoke.json"
 "$build/bench/cipherkit_bench_md5_many" --smoke
+# The MD5 lane kernels: each must give the scalar core's chaining values.
+cmake --build "$build" -j4 --target cipherkit_bench_md5_lanes
+"$build/bench/cipherkit_bench_md5_lanes" --smoke
 # CBC and CTR: every library and the tool must give the library's ciphertext (a small message).
 cmake --build "$build" -j4 --target cipherkit_bench_modes
 "$build/bench/cipherkit_bench_modes" --smoke

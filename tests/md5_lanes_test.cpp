@@ -127,7 +127,7 @@ int run_lanes(const std::vector<LaneMessages>& messages, unsigned lanes,
 
 class Md5LanesPathTest : public cipherkit_test::CpuPathTest {};
 
-// Every length from 0 to three blocks past 4096 bytes, in each of the sixteen lanes.
+// Every length from 0 to three blocks past 4096 bytes, in each of the lanes a set holds.
 TEST_P(Md5LanesPathTest, EveryLengthInEveryLaneMatchesTheScalarCore) {
   constexpr std::size_t kLongest = 4096 + 3 * 64;
   Rng rng(0x1a4e5u);
@@ -138,13 +138,14 @@ TEST_P(Md5LanesPathTest, EveryLengthInEveryLaneMatchesTheScalarCore) {
   EXPECT_EQ(run_lanes(messages, kMd5LanesMax, first, kLongest + 1, 7), 0);
 }
 
-// Lane counts that leave a vector partly unused, or use a single lane.
+// Lane counts that leave a vector partly unused, or use a single lane, and so take every mix of
+// the kernels of each path.
 TEST_P(Md5LanesPathTest, AnyNumberOfLanesMatchesTheScalarCore) {
   constexpr std::size_t kLongest = 700;
   Rng rng(0x2b5f6u);
   std::vector<LaneMessages> messages;
   for (unsigned j = 0; j < kMd5LanesMax; ++j) messages.emplace_back(rng, kLongest);
-  for (unsigned lanes : {1u, 3u, 5u, 9u, 15u}) {
+  for (unsigned lanes : {1u, 3u, 5u, 9u, 15u, 17u, 26u, 31u}) {
     SCOPED_TRACE(std::to_string(lanes) + " lanes");
     std::vector<std::size_t> first;
     for (unsigned j = 0; j < lanes; ++j) first.push_back(j * 131 % (kLongest + 1));

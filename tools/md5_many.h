@@ -27,10 +27,13 @@ struct Md5FileResult {
 };
 
 struct Md5ManyOptions {
-  // Threads, the calling thread included; 0: as many as there are CPUs the process may run on.
+  // The most threads, the calling thread included; 0: as many as there are CPUs the process
+  // may run on. Fewer run for few names: one name to a thread while there are no more names
+  // than threads, and past that at least 8 names to a thread (a thread's lanes cost nearly as
+  // much time however few of them are busy).
   unsigned jobs = 0;
-  // Files each thread digests at once, at most kMd5LanesMax; 0: as many as the core computes
-  // at once (md5_lanes_width()).
+  // The most files each thread digests at once, at most kMd5LanesMax; 0: as many as the core
+  // computes at once (md5_lanes_width()), but at most 16.
   unsigned lanes = 0;
   // Bytes read from a file at a time; each lane has a buffer of this size (and 64 bytes more).
   // 0: kMd5ManyBuffers shared out among the threads' lanes, at most 64 KiB each (and a thread
@@ -51,13 +54,15 @@ unsigned md5_many_cpus();
 // on the calling thread, each as soon as it and all before it are done. Regular files are
 // opened once each and read to the end of file, however their size changes meanwhile (as
 // md5sum reads them); other names are only looked at (stat), not opened.
-// Memory: the jobs x lanes buffers of chunk + 64 bytes (by default at most 4 MiB in all, or
+// Memory: the threads x lanes buffers of chunk + 64 bytes (by default at most 4 MiB in all, or
 // 4 KiB for each thread where there are more than 1024, and 1 MiB for each thread), the
-// threads' stacks, and 32 bytes or so for each name. At most jobs x lanes files are open at a
-// time (fewer threads and lanes run where that would pass half the process's limit on open
-// files, RLIMIT_NOFILE), and every one is closed before this returns, also when deliver
-// throws: the exception then ends the run (the remaining names are not delivered) and is
-// passed on. Fewer threads run when the system refuses to start more.
+// threads' stacks, and 32 bytes or so for each name. At most threads x lanes files are open at
+// a time, planned within half of the descriptors the process has left under its limit on open
+// files (RLIMIT_NOFILE). Running out of descriptors all the same (EMFILE, ENFILE) is not a
+// file's error: its open waits for another of the run's files to close, and fails only when the
+// run holds none open. Every file is closed before this returns, also when deliver throws: the
+// exception then ends the run (the remaining names are not delivered) and is passed on. Fewer
+// threads run when the system refuses to start more.
 void md5_many(const std::vector<std::string>& names, const Md5ManyOptions& options,
               const std::function<void(std::size_t, const Md5FileResult&)>& deliver);
 

@@ -52,28 +52,34 @@ struct Kernel {
 
 constexpr Kernel kScalarKernel = {1, 100, kernel_scalar};
 
-// A path and its kernels, widest first, the scalar one last. The costs were measured on an AMD
-// EPYC (Zen 3), 1 MiB in each lane, built by gcc 12; clang's builds come out within a few
-// percent. Where a kernel was no faster per lane than two calls of a narrower
-// one, it is left out. There was no processor with AVX-512 to measure: its kernel is given the
-// cost of an 8-lane AVX2 call and a scalar block, the most at which it serves whenever more
-// than 8 lanes are busy (it should cost less: one instruction does the work of two AVX2 ones).
+// A path and its kernels, widest first, the scalar one last. Where a kernel was no faster per
+// lane than two calls of a narrower one, it is left out. The SSE2 and AVX2 paths' costs were
+// measured on an AMD EPYC (Zen 3), 1 MiB in each lane, built by gcc 12 (clang's builds come out
+// within a few percent). The AVX-512 path's were measured on an Intel Xeon (Skylake-SP) by
+// cipherkit_bench_md5_lanes (16 KiB in each lane, the best of 60 interleaved rounds, gcc 12).
+// On that Xeon two AVX-512 vectors side by side give 1.2 to 1.3 times the lanes per second of
+// one, and two SSE2 or AVX2 vectors 1.0 to 1.4 times those of two calls of one, varying from
+// run to run with the load of the other processors (206 to 286 and 207 to 278, against 125 to
+// 148 and 144 to 155): a single vector leaves fewer execution units idle there than its chain
+// of steps suggests (bench/README.md).
 struct Routine {
   CpuPath path;
-  Kernel kernels[4];
+  Kernel kernels[5];
   unsigned count;
 };
 
 // Widest path first: the first that can run is the default.
 constexpr Routine kRoutines[] = {
 #if defined(CIPHERKIT_X86_SIMD) && (defined(__x86_64__) || defined(_M_X64))
-    // 16 vector registers hold two vectors' chaining values: two side by side run faster.
+    // 16 vector registers hold two SSE2 or AVX2 vectors' chaining values, and 32 two AVX-512
+    // ones: two side by side run faster.
     {CpuPath::kAvx512,
-     {{16, 154 + 100, md5_lanes_kernel_avx512_16},
-      {8, 154, md5_lanes_kernel_avx2_8},
-      {4, 143, md5_lanes_kernel_sse2_4},
+     {{32, 279, md5_lanes_kernel_avx512_32},
+      {16, 180, md5_lanes_kernel_avx512_16},
+      {8, 144, md5_lanes_kernel_avx2_8},
+      {4, 125, md5_lanes_kernel_sse2_4},
       kScalarKernel},
-     4},
+     5},
     {CpuPath::kAvx2,
      {{16, 232, md5_lanes_kernel_avx2_16},
       {8, 154, md5_lanes_kernel_avx2_8},
@@ -84,11 +90,10 @@ constexpr Routine kRoutines[] = {
      {{8, 167, md5_lanes_kernel_sse2_8}, {4, 143, md5_lanes_kernel_sse2_4}, kScalarKernel},
      3},
 #elif defined(CIPHERKIT_X86_SIMD)
-    // 32-bit x86 has 8 vector registers: one vector at a time.
+    // 32-bit x86 has 8 vector registers: one vector at a time. (The AVX-512 kernel's cost is
+    // the 64-bit build's.)
     {CpuPath::kAvx512,
-     {{16, 145 + 100, md5_lanes_kernel_avx512_16},
-      {8, 145, md5_lanes_kernel_avx2_8},
-      kScalarKernel},
+     {{16, 180, md5_lanes_kernel_avx512_16}, {8, 145, md5_lanes_kernel_avx2_8}, kScalarKernel},
      3},
     {CpuPath::kAvx2, {{8, 145, md5_lanes_kernel_avx2_8}, kScalarKernel}, 2},
     {CpuPath::kSse2, {{4, 146, md5_lanes_kernel_sse2_4}, kScalarKernel}, 2},

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // The most lanes a set holds: the width of the widest kernel.
-constexpr unsigned kMd5LanesMax = 16;
+constexpr unsigned kMd5LanesMax = 32;
 
 // Up to kMd5LanesMax messages in progress. Each lane is one message: its chaining values, the
 // bytes compressed so far, and the whole 64-byte blocks its caller has handed it. The caller owns
@@ -50,8 +50,8 @@ unsigned md5_lanes_width();
 // dispatch in md5_lanes.cpp, named by instruction set and width: each compresses blocks blocks
 // in each of the count lanes listed in lanes (count at most its width), reading them from the
 // lanes' data. Only data and the listed lanes' state are used; the caller advances the lanes.
-// The 8-lane SSE2 and 16-lane AVX2 kernels run two vectors side by side: the steps of one
-// vector depend on each other and leave most execution units idle. Built only where
+// The 8-lane SSE2, 16-lane AVX2 and 32-lane AVX-512 kernels run two vectors side by side: the
+// steps of one vector depend on each other and leave execution units idle. Built only where
 // CIPHERKIT_X86_SIMD is defined.
 using Md5LanesKernel = void(Md5Lanes* set, const unsigned* lanes, unsigned count,
                             std::size_t blocks);
@@ -60,5 +60,6 @@ Md5LanesKernel md5_lanes_kernel_sse2_8;
 Md5LanesKernel md5_lanes_kernel_avx2_8;
 Md5LanesKernel md5_lanes_kernel_avx2_16;
 Md5LanesKernel md5_lanes_kernel_avx512_16;
+Md5LanesKernel md5_lanes_kernel_avx512_32;
 
 #endif  // CIPHERKIT_SRC_MD5_MD5_LANES_H

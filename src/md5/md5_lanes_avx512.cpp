@@ -1,7 +1,8 @@
 // MD5 (RFC 1321) in AVX-512 lanes: the kernel of md5_lanes_kernel.h on 512-bit vectors, sixteen
-// lanes to a vector, with AVX-512F's three-input logic (vpternlogd) for the round functions and
-// its rotate (vprold). Compiled with -mavx512f; md5_lanes.cpp calls it only where the processor
-// has AVX-512F and the operating system saves its registers.
+// lanes to a vector, one vector or two side by side, with AVX-512F's three-input logic
+// (vpternlogd) for the round functions and its rotate (vprold). Compiled with -mavx512f;
+// md5_lanes.cpp calls it only where the processor has AVX-512F and the operating system saves
+// its registers.
 // SPDX-License-Identifier: MIT
 #include "md5/md5_lanes.h"
 
@@ -61,5 +62,10 @@ struct Avx512 {
 void md5_lanes_kernel_avx512_16(Md5Lanes* set, const unsigned* lanes, unsigned count,
                                 std::size_t blocks) {
   LaneKernel<Avx512>::compress(set, lanes, count, blocks);
+}
+
+void md5_lanes_kernel_avx512_32(Md5Lanes* set, const unsigned* lanes, unsigned count,
+                                std::size_t blocks) {
+  LaneKernel<Twice<Avx512>>::compress(set, lanes, count, blocks);
 }
 #endif

@@ -563,7 +563,9 @@ class CliMd5Many : public CliMd5 {
       shell.push_back(program.substr(program.rfind('/') + 1));
     }
     shell.insert(shell.end(), args.begin(), args.end());
-    return run_program("/bin/sh", shell, in_dir(input));
+    RunOptions options = in_dir(input);
+    options.standard_descriptors_only = true;  // the limits in setup count on it
+    return run_program("/bin/sh", shell, options);
   }
 
   std::vector<std::string> names_;
@@ -617,6 +619,33 @@ TEST_F(CliMd5Many, TenThousandNamesWithFewDescriptorsMatchMd5sum) {
   const std::string list = list_from_md5sum(names);
   dir_.write("long.md5", list + "junk\n" + list);  // 20,001 lines
   expect_same_at_any_jobs({"-c", "-w", "--quiet", "long.md5"}, "", "ulimit -n 64");
+}
+
+TEST_F(CliMd5Many, FewDescriptorsLeftAreWaitedForAsMd5sumReadsOneFileAtATime) {
+  if (tool_is_emulated()) GTEST_SKIP() << "the limit would apply to the emulator";
+  // md5sum opens one file at a time: under a limit of 4 open files (standard input, output and
+  // error hold 3) it reads every file; with -c the list holds the fourth, and every file fails
+  // to open. The tool must do the same, and running out of descriptors is not a file's error
+  // while another of its files may close. Then 7 descriptors inherited (3 to 9) under a limit of
+  // 15, over all the names, and over a manifest of them.
+  std::vector<std::string> six;
+  for (const std::string& name : names_) {
+    if (name.rfind("tree/", 0) == 0 && six.size() < 6) six.push_back(name);
+  }
+  dir_.write("six.md5", list_from_md5sum(six));
+  dir_.write("all.md5", list_from_md5sum(names_));
+  const std::string inherited =
+      "exec 3</dev/null 4</dev/null 5</dev/null 6</dev/null 7</dev/null 8</dev/null "
+      "9</dev/null; ulimit -n 15";
+  struct Case {
+    std::vector<std::string> args;
+    std::string setup;
+  };
+  const Case cases[] = {
+      {six, "ulimit -n 4"}, {{"-c", "six.md5"}, "ulimit -n 4"}, {{"-c", "six.md5"}, "ulimit -n 5"},
+      {names_, inherited},  {{"-c", "all.md5"}, inherited},
+  };
+  for (const Case& c : cases) expect_same_at_any_jobs(c.args, "", c.setup);
 }
 
 TEST_F(CliMd5Many, MessagesComeBetweenTheLinesAsInMd5sum) {

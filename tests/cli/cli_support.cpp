@@ -44,6 +44,11 @@ Result run_program(const std::string& program, const std::vector<std::string>& a
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    struct rlimit files;
+    if (options.standard_descriptors_only && getrlimit(RLIMIT_NOFILE, &files) == 0) {
+      const rlim_t most = files.rlim_cur < 65536 ? files.rlim_cur : 65536;
+      for (rlim_t fd = 3; fd < most; ++fd) close(static_cast<int>(fd));
+    }
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     if (options.address_limit != 0) {
       struct rlimit limit;

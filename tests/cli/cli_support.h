@@ -22,6 +22,9 @@ struct RunOptions {
   std::string cwd;                  // working directory; empty = inherit
   unsigned long address_limit = 0;  // RLIMIT_AS for the child in bytes; 0 = none
   std::size_t input_repeat = 1;     // input is written this many times
+  // The child gets standard input, output and error only, as from a shell: the descriptors it
+  // would inherit from the test (and from whatever started the test) are closed.
+  bool standard_descriptors_only = false;
 };
 
 // Runs program with args (argv[0] is the program itself).

@@ -23,6 +23,7 @@
 #include <io.h>
 #include <process.h>
 #else
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -173,6 +174,7 @@ TEST_F(Md5Many, ResultsComeInTheOrderOfTheNamesWhateverTheThreadsAndLanes) {
       {"one thread, 16 lanes, reads of 100 bytes", {1, 16, 100}},
       {"3 threads, 5 lanes, reads of 128 bytes", {3, 5, 128}},
       {"8 threads, 16 lanes, reads of a block", {8, 16, 64}},
+      {"2 threads, 32 lanes, reads of 200 bytes", {2, 32, 200}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -262,6 +264,48 @@ TEST_F(Md5Many, FilesThatChangeWhileReadAreDigestedToTheEndTheReadsMeet) {
       EXPECT_TRUE(found);
     }
   }
+}
+#endif
+
+#ifndef _WIN32
+// Descriptors that run out while files are open: a lane whose open fails for want of one waits
+// for a file of the run to close and then opens its name; no file is reported for it. Under a
+// limit of 64 open files, the deliverer takes every free descriptor when the first (small) file
+// is delivered, while the other lanes of the one thread still hold the large files after it,
+// and gives them back at the second. (With more threads, one that had not opened its file yet
+// when the descriptors went could find the run holding none, and rightly report its file.)
+TEST_F(Md5Many, RunningOutOfDescriptorsWaitsForAFileToClose) {
+  Rng rng(0x8b15cu);
+  add_file(rng.bytes(100));
+  for (int i = 0; i < 40; ++i) add_file(rng.bytes(200 * 1024 + 64 * i));
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  int in_use = 0;
+  for (int fd = 0; fd < 4096; ++fd) in_use += fcntl(fd, F_GETFD) != -1 ? 1 : 0;
+  struct rlimit low = saved;
+  low.rlim_cur = static_cast<rlim_t>(in_use + 64);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> taken;
+  std::size_t next = 0;
+  int errors = 0;
+  md5_many(names, {1, 4, 4096}, [&](std::size_t index, const Md5FileResult& result) {
+    EXPECT_EQ(index, next++);
+    if (result.kind != Kind::kDigest) {
+      ++errors;
+    } else if (Bytes(result.digest, result.digest + 16) != expected[index].digest) {
+      ADD_FAILURE() << names[index];
+    }
+    if (index == 0) {
+      for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) taken.push_back(fd);
+    } else if (index == 1) {
+      for (int fd : taken) close(fd);
+      taken.clear();
+    }
+  });
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(next, names.size());
+  for (int fd : taken) close(fd);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
 }
 #endif
 
