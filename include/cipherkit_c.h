@@ -63,7 +63,7 @@ extern "C" {
 #define CIPHERKIT_MD5_DIGEST_SIZE 16
 #define CIPHERKIT_MD5_BLOCK_SIZE 64
 /* The most messages a lane set holds (cipherkit_md5_lanes_*). */
-#define CIPHERKIT_MD5_LANES_MAX 16
+#define CIPHERKIT_MD5_LANES_MAX 32
 
 /* The library's version, "MAJOR.MINOR.PATCH". */
 CIPHERKIT_C_API const char* cipherkit_version(void);

@@ -13,6 +13,8 @@ struct cipherkit_md5_lanes {
   Md5Lanes set;
 };
 
+static_assert(CIPHERKIT_MD5_LANES_MAX == kMd5LanesMax, "the C interface's lane count");
+
 namespace {
 
 bool bad_lane(const cipherkit_md5_lanes* set, unsigned lane) {
