@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "modes_support.h"
+#include "support/cpu_path_test.h"
 #include "support/test_support.h"
 
 namespace {
@@ -554,3 +555,46 @@ TEST(ModesReset, NextMessageAsFromANewObject) {
   ModeCipher bad("des-cbc", Direction::decrypt, key.data(), 7, iv1.data(), 8);
   EXPECT_EQ(bad.reset(iv1.data(), 8), Status::bad_key_size);
 }
+
+// The modes over the library's ciphers, whose parallel directions reach the multi-block routines,
+// on every processor path: every row of the mode vectors, and long messages in pieces that cut
+// runs anywhere, both ways.
+class ModesPathTest : public cipherkit_test::CpuPathTest {};
+
+TEST_P(ModesPathTest, VectorsAndLongMessagesOverTheLibrary) {
+  for (const auto& row : cipherkit_client::read_vectors("modes.txt")) {
+    SCOPED_TRACE(row.where);
+    const auto& f = row.fields;
+    const Bytes key = hex(f[3]), iv = hex(f[4]);
+    const cipherkit::LibraryCipher cipher(f[1].c_str(), key.data(), key.size());
+    const NamedMode& mode = mode_named(f[2]);
+    EXPECT_EQ(to_hex(crypt_at_once(cipher, mode, Direction::encrypt, iv, hex(f[5])).bytes), f[6]);
+    EXPECT_EQ(to_hex(crypt_at_once(cipher, mode, Direction::decrypt, iv, hex(f[6])).bytes), f[5]);
+  }
+  Rng rng(0x9a7e5);
+  CEncrypt object;
+  for (const cipherkit_client::CipherDescription& named : cipherkit_client::kCiphers) {
+    const Bytes key = rng.bytes(named.default_key_size);
+    const auto cipher = cipherkit_client::make_library_cipher(named, key.data(), key.size(), 0);
+    const auto one_at_a_time = named.make(object, key.data(), key.size());
+    for (const NamedMode& mode : cipherkit_client::named_modes()) {
+      SCOPED_TRACE(std::string(named.name) + " " + mode.name);
+      const Bytes plain = rng.bytes(8 * 1500 + (cipherkit_client::whole_blocks_only(mode) ? 0 : 3));
+      const Bytes iv = iv_for(mode, kIv);
+      const Crypted encrypted = crypt_at_once(*cipher, mode, Direction::encrypt, iv, plain);
+      ASSERT_EQ(encrypted.status, Status::ok);
+      EXPECT_EQ(encrypted.bytes,
+                crypt_at_once(*one_at_a_time, mode, Direction::encrypt, iv, plain).bytes);
+      std::vector<std::size_t> cuts;
+      for (std::size_t at = rng.next() % 100; at < plain.size(); at += 1 + rng.next() % 3000) {
+        cuts.push_back(at);
+      }
+      const Crypted decrypted =
+          crypt_in_pieces(*cipher, mode, Direction::decrypt, iv, encrypted.bytes, cuts, true);
+      ASSERT_EQ(decrypted.status, Status::ok);
+      EXPECT_EQ(decrypted.bytes, plain);
+    }
+  }
+}
+
+CIPHERKIT_INSTANTIATE_CPU_PATHS(ModesPathTest);
