@@ -133,11 +133,11 @@ string(CONCAT CPACK_COMPONENT_PYTHON_DESCRIPTION
   "library's C interface: the five ciphers in the modes ECB, CBC, CFB, OFB and\n"
   "CTR, MD5 and HMAC-MD5 objects like hashlib's, and the MD5 digests of many\n"
   "files at once on every core.")
-# The development package needs the runtime of exactly this version; the tool carries the
-# algorithms itself. The Python package loads the library of exactly this version with ctypes,
+# The development package and the tool need the runtime of exactly this version. The Python package loads the library of exactly this version with ctypes,
 # which dpkg-shlibdeps cannot see.
 set(cipherkit_runtime_dep "libcipherkit${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${cipherkit_runtime_dep}")
+set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${cipherkit_runtime_dep}")
 set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-cipherkit)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)

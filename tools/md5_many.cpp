@@ -3,6 +3,8 @@
 // SPDX-License-Identifier: MIT
 #include "md5_many.h"
 
+#include <cipherkit_c.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -15,11 +17,11 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
 
-#include "md5/md5_lanes.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -192,9 +194,12 @@ class Worker {
  public:
   Worker(Run& run, unsigned lanes, std::size_t chunk)
       : run_(run), lanes_(lanes), chunk_(chunk), memory_(lanes * (chunk + 64)), lane_(lanes) {
-    md5_lanes_init(&set_);
+    if (cipherkit_md5_lanes_new(&set_) != CIPHERKIT_OK) throw std::bad_alloc();
     for (unsigned j = 0; j < lanes; ++j) lane_[j].buffer = memory_.data() + j * (chunk + 64);
   }
+  ~Worker() { cipherkit_md5_lanes_free(set_); }
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
 
   // One round: lanes that wait for a descriptor try their file again, or else free lanes take
   // the next names; the lanes' ready blocks are compressed, and the lanes that have used theirs
@@ -217,9 +222,11 @@ class Worker {
       }
       waiting = lane_[j].waiting;
     }
-    if (md5_lanes_compress(&set_, lanes_) == 0) return worked;
+    std::size_t compressed = 0;
+    static_cast<void>(cipherkit_md5_lanes_compress(set_, lanes_, &compressed));
+    if (compressed == 0) return worked;
     for (unsigned j = 0; j < lanes_; ++j) {
-      if (!lane_[j].busy || set_.blocks[j] != 0) continue;
+      if (!lane_[j].busy || cipherkit_md5_lanes_ready(set_, j) != 0) continue;
       // The part of the buffer that was not a whole block moves to the front.
       Lane& lane = lane_[j];
       const std::size_t used = lane.filled / 64 * 64;
@@ -269,8 +276,8 @@ class Worker {
     result.kind = kind;
     result.error = error;
     if (kind == Md5FileResult::Kind::kDigest) {
-      md5_lanes_finish(&set_, j, lane_[j].buffer, static_cast<std::uint32_t>(lane_[j].filled),
-                       result.digest);
+      static_cast<void>(cipherkit_md5_lanes_finish(set_, j, lane_[j].buffer, lane_[j].filled,
+                                                   result.digest));
     }
     if (lane_[j].file.get() >= 0) {
       lane_[j].file.reset();
@@ -311,7 +318,7 @@ class Worker {
     lane.waiting = false;
     lane.filled = 0;
     lane.busy = true;
-    md5_lanes_begin(&set_, j);
+    static_cast<void>(cipherkit_md5_lanes_start(set_, j));
     read_on(j);
   }
 
@@ -331,8 +338,7 @@ class Worker {
       }
       lane.filled += static_cast<std::size_t>(got);
       if (lane.filled >= 64) {
-        set_.data[j] = lane.buffer;
-        set_.blocks[j] = lane.filled / 64;
+        static_cast<void>(cipherkit_md5_lanes_feed(set_, j, lane.buffer, lane.filled / 64));
         return;
       }
     }
@@ -343,7 +349,7 @@ class Worker {
   const std::size_t chunk_;
   std::vector<unsigned char> memory_;
   std::vector<Lane> lane_;
-  Md5Lanes set_;
+  cipherkit_md5_lanes* set_ = nullptr;
 };
 
 #ifndef _WIN32
@@ -406,8 +412,8 @@ Plan plan_for(std::size_t files, const Md5ManyOptions& options) {
   const std::size_t jobs = std::min(
       {std::size_t{options.jobs != 0 ? options.jobs : md5_many_cpus()}, files, open_files});
   const std::size_t widest = options.lanes != 0
-                                 ? std::min<std::size_t>(options.lanes, kMd5LanesMax)
-                                 : std::min<std::size_t>(md5_lanes_width(), kMostLanes);
+                                 ? std::min<std::size_t>(options.lanes, CIPHERKIT_MD5_LANES_MAX)
+                                 : std::min<std::size_t>(cipherkit_md5_lanes_width(), kMostLanes);
   std::size_t lanes = 1;
   if (files > jobs) {
     const std::size_t share = (files + jobs - 1) / jobs;
