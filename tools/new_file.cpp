@@ -28,18 +28,6 @@ constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY;
 #endif
 
-// The folder part of a path, with its separator ("dir/", "/"), or "" for a bare name.
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.find_last_of(
-#ifdef _WIN32
-      "/\\:"
-#else
-      "/"
-#endif
-  );
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // "FOLDER.cipherkit-XXXXXXXXXXXX" with twelve random letters and digits, as mkstemp makes them.
 std::string hidden_name(const std::string& folder) {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -106,6 +94,17 @@ bool link_unnamed(int fd, const std::string& name) {
 #endif
 
 }  // namespace
+
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of(
+#ifdef _WIN32
+      "/\\:"
+#else
+      "/"
+#endif
+  );
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
 int NewFile::create(const std::string& target, bool unnamed) {
   discard();

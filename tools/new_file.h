@@ -19,6 +19,9 @@ struct ReplacedFile {
   unsigned mode = 0;  // the permission bits, set-ID and sticky bits included
 };
 
+// The folder part of a path with its separator ("dir/", "/"), or "" for a bare name.
+std::string folder_of(const std::string& path);
+
 class NewFile {
  public:
   NewFile() = default;

@@ -34,10 +34,10 @@ OutTarget failed(int error) {
   return target;
 }
 
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+// The folder of path, as stat() takes it.
+std::string folder_to_stat(const std::string& path) {
+  const std::string folder = folder_of(path);
+  return folder.empty() ? "." : folder;
 }
 
 bool same_file(const struct stat& a, const char* path) {
@@ -48,14 +48,13 @@ bool same_file(const struct stat& a, const char* path) {
 // The descriptor a path names as an entry of the process's descriptor folder (/proc/self/fd,
 // which /dev/fd links to on Linux, or a /dev/fd of its own elsewhere), or -1.
 int descriptor_entry(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string base = path.substr(folder_of(path).size());
   if (base.empty() || base.size() > 9 ||
       base.find_first_not_of("0123456789") != std::string::npos) {
     return -1;
   }
   struct stat folder;
-  if (stat(folder_of(path).c_str(), &folder) != 0) return -1;
+  if (stat(folder_to_stat(path).c_str(), &folder) != 0) return -1;
   for (const char* descriptors : {"/proc/self/fd", "/proc/thread-self/fd", "/dev/fd"}) {
     if (same_file(folder, descriptors)) return std::stoi(base);
   }
@@ -76,7 +75,7 @@ OutTarget through_descriptor(int n) {
 // Whether a link found at path may be followed (see out_target.h).
 bool may_follow(const std::string& path, const struct stat& link) {
   struct stat folder;
-  if (stat(folder_of(path).c_str(), &folder) != 0) return false;
+  if (stat(folder_to_stat(path).c_str(), &folder) != 0) return false;
   if ((folder.st_mode & S_ISVTX) == 0 || (folder.st_mode & S_IWOTH) == 0) return true;
   return link.st_uid == geteuid() || link.st_uid == folder.st_uid;
 }
@@ -90,9 +89,7 @@ int read_link(std::string& path) {
   if (got == 0) return ENOENT;
   if (static_cast<std::size_t>(got) == sizeof text) return ENAMETOOLONG;
   const std::string points_to(text, static_cast<std::size_t>(got));
-  const std::size_t slash = path.rfind('/');
-  path = points_to[0] == '/' || slash == std::string::npos ? points_to
-                                                           : path.substr(0, slash + 1) + points_to;
+  path = points_to[0] == '/' ? points_to : folder_of(path) + points_to;
   return 0;
 }
 
