@@ -45,9 +45,9 @@ int make_hidden(const std::string& folder, std::string& name, Make make) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     ExitSignalsHeld held;
     name = hidden_name(folder);
-    if (!remove_on_exit_signal(name.c_str())) return ENAMETOOLONG;
-    if (make(name)) return 0;
-    const int error = errno;
+    const bool recorded = remove_on_exit_signal(name.c_str());
+    if (recorded && make(name)) return 0;
+    const int error = recorded ? errno : ENAMETOOLONG;
     remove_on_exit_signal(nullptr);
     name.clear();
     if (error != EEXIST) return error;
