@@ -212,7 +212,7 @@ TEST(CliOut, ASignalThatEndsTheToolLeavesNoPartialFile) {
     // The pipe holds 64 KiB at most: once this returns, the tool has read and written the rest.
     for (int i = 0; i < 4; ++i) ASSERT_EQ(write(fd, chunk.data(), chunk.size()), 1 << 20);
     kill(pid, s);
-    EXPECT_EQ(finish(pid), 128 + s);
+    EXPECT_EQ(finish(pid, 10), 128 + s);
     close(fd);
     EXPECT_EQ(read_file(out), "kept");
     EXPECT_EQ(folder_names(folder), std::vector<std::string>{"file"});

@@ -143,8 +143,13 @@ Result run_program(const std::string& program, const std::vector<std::string>& a
   return result;
 }
 
-int finish(int pid) {
+int finish(int pid, int seconds) {
   int status = 0;
+  for (int waited = 0; seconds > 0; ++waited) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return exit_status(status);
+    if (waited == seconds * 1000) kill(pid, SIGKILL);
+    usleep(1000);
+  }
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return exit_status(status);

@@ -35,8 +35,9 @@ Result run_tool(const std::vector<std::string>& args, const RunOptions& options 
 // process id, for a test that acts on it while it runs; finish() waits for it. No child of these
 // functions writes a core file.
 int start_tool(const std::vector<std::string>& args, const RunOptions& options = {});
-// The exit status of a started process, 128 + the signal number when a signal ended it.
-int finish(int pid);
+// The exit status of a started process, 128 + the signal number when a signal ended it. With a
+// time limit, a process still running after that many seconds is ended with SIGKILL.
+int finish(int pid, int seconds = 0);
 // The words that run the tool, the emulator's first, each quoted for /bin/sh.
 std::string tool_for_shell();
 // True when the tool runs under an emulator (limits on the child then apply to the emulator).

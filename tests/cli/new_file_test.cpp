@@ -4,8 +4,8 @@
 #include "new_file.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -53,10 +53,11 @@ TEST(NewFileHidden, TakesThePlaceOfTheFileOrGoesWithoutATrace) {
 // In a child that has written part of its output and waits: each signal ends it, by that signal,
 // and the hidden file is gone.
 TEST(NewFileHidden, ASignalThatEndsTheProcessRemovesIt) {
-  const int signals[] = {SIGINT,   SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGALRM,
-                         SIGUSR1,  SIGUSR2, SIGXFSZ, SIGXCPU, SIGVTALRM, SIGPROF,
+  // The real-time signals by the lowest alone: qemu's user mode keeps the highest for itself.
+  const int signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGALRM,
+                         SIGUSR1, SIGUSR2, SIGXFSZ, SIGXCPU, SIGVTALRM, SIGPROF,
 #ifdef SIGRTMIN
-                         SIGRTMIN, SIGRTMAX
+                         SIGRTMIN
 #endif
   };
   for (int s : signals) {
@@ -68,6 +69,8 @@ TEST(NewFileHidden, ASignalThatEndsTheProcessRemovesIt) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       signal(SIGPIPE, SIG_DFL);  // ignored by the test's process, which writes to pipes
+      struct rlimit no_core = {0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT, SIGXFSZ, SIGXCPU dump core
       NewFile file;
       const std::string part(1 << 16, 'p');
       if (file.create(dir.path() + "/file", kHiddenName) != 0 ||
@@ -82,9 +85,7 @@ TEST(NewFileHidden, ASignalThatEndsTheProcessRemovesIt) {
     close(ready[0]);
     EXPECT_EQ(folder_names(dir.path()).size(), 1u);
     kill(pid, s);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == s) << status;
+    EXPECT_EQ(finish(pid, 10), 128 + s);
     EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{});
   }
 }
