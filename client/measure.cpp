@@ -71,12 +71,16 @@ struct CipherRows {
     });
   }
 
-  // The decryption schedule from the encryption one that the scratch record holds.
+  // The decryption schedule from the encryption one that the scratch record holds. Only the
+  // descriptions that have such an operation get this row. The test on the pointer is an
+  // ordinary if, which the optimiser folds: GCC's UndefinedBehaviorSanitizer does not take a
+  // function pointer's comparison with null as a constant expression, so if constexpr fails.
   static std::uint64_t derive_decrypt(std::size_t calls) {
+    constexpr auto derive = cipher.derive_decrypt;
     IEncrypt& c = library();
     Schedule& out = state().scratch[I];
     return repeated(calls, [&] {
-      if constexpr (cipher.derive_decrypt != nullptr) cipher.derive_decrypt(c, out);
+      if (derive != nullptr) derive(c, out);
       return first_word(out);
     });
   }

@@ -100,7 +100,8 @@ CipherChoice parse_choice(const std::string& command, const std::string& text) {
       return choice;
     }
   }
-  throw UsageError(command, "unknown cipher '" + text + "'", "expected " + names_and_modes());
+  throw UsageError(command, "unknown cipher name" + std::string(kMayBeAKey),
+                   "expected " + names_and_modes());
 }
 
 std::string key_sizes_text(const CipherDescription& cipher) {

@@ -27,7 +27,8 @@ struct CipherChoice {
 };
 
 // Reads "CIPHER[-MODE]" in any letter case: "des", "DES-CBC", "des-ede3-ctr", "cast5-cfb",
-// "rc5-32/16/8-ofb". Throws UsageError naming the command when the name is unknown.
+// "rc5-32/16/8-ofb". Throws UsageError naming the command when the name is unknown; the message
+// does not repeat the name, which may be a key typed in its place.
 CipherChoice parse_choice(const std::string& command, const std::string& text);
 
 // The key sizes a cipher takes, for messages and `list`: "8 bytes", "16 or 24 bytes",

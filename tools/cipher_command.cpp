@@ -131,7 +131,7 @@ int cipher_command(bool encrypt, const std::vector<std::string>& args) {
   }
   const CipherDescription* cipher = cipherkit_client::find_cipher(operands[0]);
   if (cipher == nullptr) {
-    throw UsageError(command, "unknown cipher '" + operands[0] + "'",
+    throw UsageError(command, "unknown cipher name" + std::string(kMayBeAKey),
                      "expected one of " + cipherkit_client::cipher_names());
   }
   if (operands.size() < 2) {

@@ -180,7 +180,7 @@ int stream_command(bool encrypt, const ParsedArgs& parsed) {
                      "expected one of " + cipherkit_client::cipher_names());
   }
   if (parsed.operands.size() > 1) {
-    throw UsageError(command, "unexpected operand '" + parsed.operands[1] + "'",
+    throw UsageError(command, "unexpected operand after CIPHER[-MODE]" + std::string(kMayBeAKey),
                      "expected CIPHER[-MODE] alone, the data coming from --in or standard "
                      "input");
   }

@@ -7,6 +7,8 @@
 
 namespace cipherkit_cli {
 
+const char* const kMayBeAKey = " (not shown: it may be a key)";
+
 void print_error(const std::string& message) {
   std::fflush(stdout);
   std::string line = "cipherkit: " + message + "\n";

@@ -37,6 +37,11 @@ class Failure : public std::runtime_error {
   explicit Failure(const std::string& what) : std::runtime_error(what) {}
 };
 
+// Said in place of an operand of encrypt or decrypt in a message: any of them may be a key (KEY
+// is one in the block form, and so is a key typed in the wrong place), so messages name an
+// operand by its place and never show its text.
+extern const char* const kMayBeAKey;
+
 // Writes "cipherkit: <message>\n" to standard error, after flushing standard output so that the
 // two streams stay in order on a terminal.
 void print_error(const std::string& message);

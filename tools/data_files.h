@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "new_file.h"
+
 namespace cipherkit_cli {
 
 // A file opened for reading, or standard input for "-" or an empty name.
@@ -27,35 +29,37 @@ class DataInput {
   bool owned_;
 };
 
-// Where the output goes. With a file name, the bytes go to a new file of an unguessable name in
-// the same folder, which commit() renames over the named file once everything has gone well; if
-// commit() is never reached (an error, an exception), the new file is removed and whatever the
-// name held before is left as it was. A symbolic link is followed (the file it names is
-// replaced). A name that is not a regular file (a device such as /dev/null, a pipe) cannot be
-// replaced and is written directly. Without a name (or "-"), the bytes go to standard output;
-// neither can be taken back.
+// Where the output goes. Without a name (or "-"), standard output. A name that is one of the
+// process's open descriptors (/dev/stdout, /dev/fd/N) or not a regular file (a device, a pipe)
+// is written through as it is, as a shell's redirection would: none of those can be taken back.
+// A regular file, new or existing, is made anew (new_file.h) and put in place of the named one by
+// commit(), once everything has gone well; if commit() is never reached (an error, an exception,
+// a signal), the new file goes and whatever the name held is left as it was. An existing file is
+// replaced only when the caller may write it, and keeps its owner, group and permissions. A
+// symbolic link is followed to the file it names (out_target.h).
 class DataOutput {
  public:
-  // Throws Failure when the new file cannot be made.
+  // Throws Failure when the name cannot be written or the new file cannot be made.
   DataOutput(const std::string& command, const std::string& name);
   ~DataOutput();
   DataOutput(const DataOutput&) = delete;
   DataOutput& operator=(const DataOutput&) = delete;
   // Throws Failure on a write error.
   void write(const unsigned char* bytes, std::size_t size);
-  // Flushes the new file to its device and renames it over the named one (nothing to do for
-  // standard output but to flush it). Throws Failure when that fails; the new file then goes.
+  // Puts the new file in place (for a stream, closes it). Throws Failure when that fails; the
+  // new file then goes.
   void commit();
 
  private:
   void discard() noexcept;
+  [[noreturn]] void fail(int error, const char* expected);
 
   std::string command_;
-  std::string name_;       // as given; empty for standard output
-  std::string replaced_;   // the regular file the new one is renamed over
-  std::string temporary_;  // the new file while it is being written
-  int fd_;
-  bool direct_ = false;  // name_ is not a regular file and is written as it is
+  std::string name_;    // as given; empty for standard output
+  int fd_ = 1;          // where write() goes
+  bool owned_ = false;  // fd_ is a stream of ours to close
+  NewFile file_;
+  ReplacedFile replaced_;
 };
 
 }  // namespace cipherkit_cli

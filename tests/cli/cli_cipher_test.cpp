@@ -98,9 +98,11 @@ TEST(CliCipher, PublishedVectorsEncryptAndDecrypt) {
 const UsageCase kBadInputs[] = {
     {{"encrypt"}, "encrypt: missing CIPHER; expected one of des, 3des, rc5, idea, cast"},
     {{"decrypt", "aes", "00", "00"},
-     "decrypt: unknown cipher 'aes'; expected one of des, 3des, rc5, idea, cast"},
+     "decrypt: unknown cipher name (not shown: it may be a key); expected one of des, 3des, rc5, "
+     "idea, cast"},
     {{"encrypt", "DESX", "0123456789ABCDEF", "0123456789ABCDEF"},
-     "encrypt: unknown cipher 'DESX'; expected one of des, 3des, rc5, idea, cast"},
+     "encrypt: unknown cipher name (not shown: it may be a key); expected one of des, 3des, rc5, "
+     "idea, cast"},
     {{"encrypt", "des"}, "encrypt: missing KEY; expected 16 hex digits (8 bytes) for des"},
     {{"encrypt", "3des", "0123456789ABCDEF"},
      "encrypt: missing BLOCK; expected 16 hex digits (8 bytes)"},

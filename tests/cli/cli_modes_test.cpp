@@ -4,7 +4,6 @@
 // memory on long inputs, and on every wrong input a message, status 1 or 2, and an --out file
 // that is either absent or untouched.
 #include <cipherkit_modes.h>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,24 +43,6 @@ Bytes random_bytes(std::mt19937& rng, std::size_t n) {
 
 std::string as_text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 Bytes as_bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The names in a folder, for checking that nothing was left behind.
-std::vector<std::string> folder_names(const std::string& path) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(path.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-  }
-  return names;
-}
 
 // The library's own answer through cipherkit_modes.h.
 Bytes library_answer(const cipherkit_client::CipherDescription& cipher, const Bytes& key, Mode mode,
@@ -321,7 +302,8 @@ TEST(CliModesErrors, WrongInputsLeaveNoPartialOutput) {
       {{"encrypt", "des-xts", "--key", des},
        "x",
        2,
-       "encrypt: unknown cipher 'des-xts'; expected des, 3des, rc5, idea, cast, each alone or "
+       "encrypt: unknown cipher name (not shown: it may be a key); expected des, 3des, rc5, idea, "
+       "cast, each alone or "
        "with -MODE (ecb, cbc, cfb, ofb, ctr); 'cipherkit list' shows them all"},
       {{"encrypt", "des-cbc", "--iv", iv},
        "x",
@@ -411,6 +393,25 @@ TEST(CliModesErrors, MessagesNeverShowTheKey) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.find("A1B2"), std::string::npos) << r.err;
   }
+}
+
+// A key typed as an operand, where the stream form takes none or in the cipher's place, is not
+// repeated by the message that rejects it.
+TEST(CliModesErrors, OperandsThatMayBeKeysAreNotShown) {
+  const std::string key = "5EC12E75EC12E7AA";
+  const UsageCase cases[] = {
+      {{"encrypt", "des", key, "0123456789ABCDEF", "--hex"},
+       "encrypt: unexpected operand after CIPHER[-MODE] (not shown: it may be a key); expected "
+       "CIPHER[-MODE] alone, the data coming from --in or standard input"},
+      {{"decrypt", key, "--key", "0123456789ABCDEF"},
+       "decrypt: unknown cipher name (not shown: it may be a key); expected des, 3des, rc5, idea, "
+       "cast, each alone or with -MODE (ecb, cbc, cfb, ofb, ctr); 'cipherkit list' shows them "
+       "all"},
+      {{"encrypt", key, "des", "0123456789ABCDEF"},
+       "encrypt: unknown cipher name (not shown: it may be a key); expected one of des, 3des, "
+       "rc5, idea, cast"},
+  };
+  for (const UsageCase& c : cases) expect_usage_error(c);
 }
 
 }  // namespace

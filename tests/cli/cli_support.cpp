@@ -1,6 +1,8 @@
 #include "cli_support.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace cipherkit_cli_test {
 
@@ -31,6 +35,48 @@ std::vector<std::string> tool_command() { return target_command(CIPHERKIT_TOOL);
 
 void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
+// In a child process: the limits and the user of options, then program with args.
+[[noreturn]] void exec_child(const std::string& program, const std::vector<std::string>& args,
+                             const RunOptions& options) {
+  struct rlimit files;
+  if (options.standard_descriptors_only && getrlimit(RLIMIT_NOFILE, &files) == 0) {
+    const rlim_t most = files.rlim_cur < 65536 ? files.rlim_cur : 65536;
+    for (rlim_t fd = 3; fd < most; ++fd) close(static_cast<int>(fd));
+  }
+  if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+  signal(SIGPIPE, SIG_DFL);  // as a shell starts a program; this process ignores it
+  // Signals that dump core (SIGQUIT) leave no file behind.
+  struct rlimit no_core = {0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  const std::pair<int, unsigned long> limits[] = {{RLIMIT_AS, options.address_limit},
+                                                  {RLIMIT_FSIZE, options.file_size_limit}};
+  for (const auto& each : limits) {
+    if (each.second == 0) continue;
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = each.second;
+    setrlimit(each.first, &limit);
+  }
+  if (options.user >= 0) {
+    const gid_t group = static_cast<gid_t>(options.user);
+    if (setgroups(0, nullptr) != 0 || setgid(group) != 0 ||
+        setuid(static_cast<uid_t>(options.user)) != 0) {
+      _exit(126);
+    }
+  }
+  std::vector<char*> argv;
+  // argv[0] is the bare name, as a shell passes it (md5sum puts it in its messages).
+  const std::string name = program.substr(program.rfind('/') + 1);
+  argv.push_back(const_cast<char*>(name.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execvp(program.c_str(), argv.data());  // an emulator may be named without a path
+  _exit(127);
+}
+
+int exit_status(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 }  // namespace
 
 Result run_program(const std::string& program, const std::vector<std::string>& args,
@@ -44,25 +90,7 @@ Result run_program(const std::string& program, const std::vector<std::string>& a
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    struct rlimit files;
-    if (options.standard_descriptors_only && getrlimit(RLIMIT_NOFILE, &files) == 0) {
-      const rlim_t most = files.rlim_cur < 65536 ? files.rlim_cur : 65536;
-      for (rlim_t fd = 3; fd < most; ++fd) close(static_cast<int>(fd));
-    }
-    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-    if (options.address_limit != 0) {
-      struct rlimit limit;
-      limit.rlim_cur = limit.rlim_max = options.address_limit;
-      setrlimit(RLIMIT_AS, &limit);
-    }
-    std::vector<char*> argv;
-    // argv[0] is the bare name, as a shell passes it (md5sum puts it in its messages).
-    const std::string name = program.substr(program.rfind('/') + 1);
-    argv.push_back(const_cast<char*>(name.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execvp(program.c_str(), argv.data());  // an emulator may be named without a path
-    _exit(127);
+    exec_child(program, args, options);
   }
   close(in[0]);
   close(out[1]);
@@ -119,11 +147,44 @@ Result run_program(const std::string& program, const std::vector<std::string>& a
   if (stdin_fd >= 0) close(stdin_fd);
   close(out[0]);
   close(err[0]);
+  result.status = finish(pid);
+  return result;
+}
+
+int finish(int pid, int seconds) {
   int status = 0;
+  for (int waited = 0; seconds > 0; ++waited) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return exit_status(status);
+    if (waited == seconds * 1000) kill(pid, SIGKILL);
+    usleep(1000);
+  }
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
+  return exit_status(status);
+}
+
+int start_tool(const std::vector<std::string>& args, const RunOptions& options) {
+  std::vector<std::string> command = tool_command();
+  command.insert(command.end(), args.begin(), args.end());
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    for (int fd : {0, 1, 2}) dup2(null, fd);
+    exec_child(command.front(), std::vector<std::string>(command.begin() + 1, command.end()),
+               options);
+  }
+  return pid;
+}
+
+std::string tool_for_shell() {
+  std::string text;
+  for (const std::string& word : tool_command()) {
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    text += (text.empty() ? "" : " ") + quoted + "'";
+  }
+  return text;
 }
 
 bool tool_is_emulated() { return tool_command().size() > 1; }
@@ -169,6 +230,23 @@ std::string TempDir::write(const std::string& name, const std::string& content) 
   file.write(content.data(), static_cast<std::streamsize>(content.size()));
   if (!file) throw std::runtime_error("cannot write " + path);
   return path;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> folder_names(const std::string& path) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(path.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+  }
+  return names;
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -25,6 +25,8 @@ struct RunOptions {
   // The child gets standard input, output and error only, as from a shell: the descriptors it
   // would inherit from the test (and from whatever started the test) are closed.
   bool standard_descriptors_only = false;
+  long user = -1;  // the user id to run as, with the group id of the same number; -1 = the test's
+  unsigned long file_size_limit = 0;  // RLIMIT_FSIZE for the child in bytes; 0 = none
 };
 
 // Runs program with args (argv[0] is the program itself).
@@ -35,6 +37,15 @@ Result run_tool(const std::vector<std::string>& args, const RunOptions& options 
 // Runs another program built for the target (the consumers of tests/consumer) likewise.
 Result run_target_program(const std::string& program, const std::vector<std::string>& args,
                           const RunOptions& options = {});
+// Starts the tool with standard input, output and error on /dev/null and returns at once with its
+// process id, for a test that acts on it while it runs; finish() waits for it. No child of these
+// functions writes a core file.
+int start_tool(const std::vector<std::string>& args, const RunOptions& options = {});
+// The exit status of a started process, 128 + the signal number when a signal ended it. With a
+// time limit, a process still running after that many seconds is ended with SIGKILL.
+int finish(int pid, int seconds = 0);
+// The words that run the tool, the emulator's first, each quoted for /bin/sh.
+std::string tool_for_shell();
 // True when the tool runs under an emulator (limits on the child then apply to the emulator).
 bool tool_is_emulated();
 // Why an address-space limit on the tool proves nothing here (a sanitizer build reserves large
@@ -55,6 +66,11 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// The whole content of a file ("" when it cannot be read).
+std::string read_file(const std::string& path);
+// The names in a folder, "." and ".." aside, for checking that nothing was left behind.
+std::vector<std::string> folder_names(const std::string& path);
 
 // A bad command line and the message it must give, "COMMAND: PROBLEM; EXPECTED" (no COMMAND for
 // the tool's own command line).
