@@ -622,6 +622,7 @@ TEST_F(CliMd5Many, TenThousandNamesWithFewDescriptorsMatchMd5sum) {
 }
 
 TEST_F(CliMd5Many, FewDescriptorsLeftAreWaitedForAsMd5sumReadsOneFileAtATime) {
+  if (const char* why = descriptor_limit_skip_reason()) GTEST_SKIP() << why;
   if (tool_is_emulated()) GTEST_SKIP() << "the limit would apply to the emulator";
   // md5sum opens one file at a time: under a limit of 4 open files (standard input, output and
   // error hold 3) it reads every file; with -c the list holds the fourth, and every file fails

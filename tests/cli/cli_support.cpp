@@ -201,6 +201,19 @@ Result run_target_program(const std::string& program, const std::vector<std::str
                      options);
 }
 
+const char* descriptor_limit_skip_reason() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return "a sanitizer's run-time needs descriptors of its own (GCC's type checks fail without)";
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+  return "a sanitizer's run-time needs descriptors of its own";
+#endif
+#endif
+  return nullptr;
+}
+
 const char* address_limit_skip_reason() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   return "sanitizers reserve large address ranges";

@@ -51,6 +51,9 @@ bool tool_is_emulated();
 // Why an address-space limit on the tool proves nothing here (a sanitizer build reserves large
 // address ranges; under an emulator the limit applies to the emulator), or nullptr when it does.
 const char* address_limit_skip_reason();
+// Why a limit of a few open descriptors on the tool proves nothing here (a sanitizer's run-time
+// opens files of its own), or nullptr when it does.
+const char* descriptor_limit_skip_reason();
 
 // A fresh empty directory, removed with its contents at destruction.
 class TempDir {
