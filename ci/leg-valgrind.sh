@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Leg "valgrind": memcheck over every test of the unit and peer runners (the runner labelled
-# "slow" is excluded, and so are the Python package's tests: memcheck of the interpreter itself).
+# "slow" is excluded, and so are the Python package's tests and the compile checks: memcheck of
+# the interpreter and the compiler themselves).
 # Any memcheck error or definite leak makes the test process exit non-zero, which fails the leg.
 # Then the constant-time check of the bitsliced DES paths (label "constant-time"), which runs
 # valgrind itself and must not be skipped here.
@@ -14,7 +15,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCIPHERKIT_WE
 cmake --build "$build" -j"$JOBS"
 # CliMd5Streaming.StandardInputIsStreamedInFixedMemory limits the address space of a child it
 # forks; under valgrind that child is still valgrind until it execs, and runs out of memory.
-ci_ctest "$build" -LE '^(slow|python|constant-time)$' -E '^CliMd5Streaming\.StandardInputIsStreamedInFixedMemory$' -T memcheck \
+ci_ctest "$build" -LE '^(slow|python|constant-time|compile)$' -E '^CliMd5Streaming\.StandardInputIsStreamedInFixedMemory$' -T memcheck \
   --overwrite MemoryCheckCommand="$(command -v valgrind)" \
   --overwrite MemoryCheckCommandOptions="--error-exitcode=97 --leak-check=full --errors-for-leak-kinds=definite --track-origins=yes --num-callers=30"
 ci_ctest "$build" -L '^constant-time$' --verbose | tee "$build/constant-time.log"
