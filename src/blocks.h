@@ -45,8 +45,8 @@ CIPHERKIT_FORCE_INLINE void each_block(const unsigned char* in, unsigned char* o
 }
 
 // A multi-block routine: n blocks of the standard's bytes from in to out, n a multiple of
-// width; in may be out (otherwise no overlap), both at any address. encrypt chooses the
-// direction for ciphers that have two routines; others ignore it.
+// width, which is a power of two; in may be out (otherwise no overlap), both at any address.
+// encrypt chooses the direction for ciphers that have two routines; others ignore it.
 template <typename Schedule>
 struct BlocksKernel {
   std::size_t width;
@@ -77,8 +77,15 @@ const BlocksPath<Schedule>& blocks_path_in_use(const BlocksPath<Schedule> (&path
 template <typename Schedule>
 void run_blocks(const BlocksPath<Schedule>& p, const Schedule* schedule, const unsigned char* in,
                 unsigned char* out, std::size_t n, bool encrypt) {
+  if (n == 1) {
+    // The serial modes' call: straight to the one-block routine, the last on every path.
+    p.kernels[p.count - 1].run(schedule, in, out, 1, encrypt);
+    return;
+  }
   for (unsigned k = 0; k < p.count && n != 0; ++k) {
-    const std::size_t now = n - n % p.kernels[k].width;
+    // The width is a power of two: a mask, not a division, which would cost more than a block
+    // does in the serial modes' calls of one block.
+    const std::size_t now = n & ~(p.kernels[k].width - 1);
     if (now == 0) continue;
     p.kernels[k].run(schedule, in, out, now, encrypt);
     in += now * kBlockBytes;

@@ -11,8 +11,13 @@
 #include "idea/idea.h"
 #include "rc5/rc5.h"
 
+namespace {
+struct CipherRow;
+}
+
 struct cipherkit_cipher {
   int id;
+  const CipherRow* row;  // the cipher's row of kCiphers below
   union {
     DES_ks des[3];  // DES: des[0]; triple DES: K1, K2, K3
     rc5_key_st rc5;
@@ -138,7 +143,7 @@ int run(const cipherkit_cipher* cipher, const uint8_t* in, uint8_t* out, std::si
   if (cipher == nullptr) return CIPHERKIT_ERROR_NULL_POINTER;
   if (blocks == 0) return CIPHERKIT_OK;
   if (in == nullptr || out == nullptr) return CIPHERKIT_ERROR_NULL_POINTER;
-  row_of(cipher->id)->run(cipher, in, out, blocks, encrypt);
+  cipher->row->run(cipher, in, out, blocks, encrypt);
   return CIPHERKIT_OK;
 }
 
@@ -191,6 +196,7 @@ int cipherkit_cipher_new(cipherkit_cipher** cipher, int id, const uint8_t* key, 
   if (made == nullptr) return CIPHERKIT_ERROR_NO_MEMORY;
   std::memset(made, 0, sizeof *made);
   made->id = id;
+  made->row = row;
   row->set_key(made, key, key_size, rounds);
   *cipher = made;
   return CIPHERKIT_OK;
@@ -226,7 +232,7 @@ int cipherkit_cipher_decrypt(const cipherkit_cipher* cipher, const uint8_t* in, 
 }
 
 size_t cipherkit_cipher_parallel_blocks(const cipherkit_cipher* cipher) {
-  return cipher == nullptr ? 1 : row_of(cipher->id)->parallel_blocks();
+  return cipher == nullptr ? 1 : cipher->row->parallel_blocks();
 }
 
 }  // extern "C"

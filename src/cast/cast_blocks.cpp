@@ -67,7 +67,10 @@ constexpr BlocksPath<cast_key_st> kPaths[] = {
 
 void cast_crypt_blocks(const cast_key_st* schedule, const unsigned char* in, unsigned char* out,
                        std::size_t n, bool encrypt) {
-  cipherkit::run_blocks(cipherkit::blocks_path_in_use(kPaths), schedule, in, out, n, encrypt);
+  // One block needs no processor path: the portable path\'s one-block routine is every path\'s.
+  cipherkit::run_blocks(
+      n == 1 ? kPaths[sizeof kPaths / sizeof kPaths[0] - 1] : cipherkit::blocks_path_in_use(kPaths),
+      schedule, in, out, n, encrypt);
 }
 
 std::size_t cast_parallel_blocks() {

@@ -40,7 +40,10 @@ constexpr BlocksPath<idea_key_st> kPaths[] = {
 
 void idea_crypt_blocks(const idea_key_st* schedule, const unsigned char* in, unsigned char* out,
                        std::size_t n) {
-  cipherkit::run_blocks(cipherkit::blocks_path_in_use(kPaths), schedule, in, out, n, true);
+  // One block needs no processor path: the portable path\'s one-block routine is every path\'s.
+  cipherkit::run_blocks(
+      n == 1 ? kPaths[sizeof kPaths / sizeof kPaths[0] - 1] : cipherkit::blocks_path_in_use(kPaths),
+      schedule, in, out, n, true);
 }
 
 std::size_t idea_parallel_blocks() {

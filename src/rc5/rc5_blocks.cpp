@@ -63,7 +63,10 @@ constexpr BlocksPath<rc5_key_st> kPaths[] = {
 
 void rc5_crypt_blocks(const rc5_key_st* schedule, const unsigned char* in, unsigned char* out,
                       std::size_t n, bool encrypt) {
-  cipherkit::run_blocks(cipherkit::blocks_path_in_use(kPaths), schedule, in, out, n, encrypt);
+  // One block needs no processor path: the portable path\'s one-block routine is every path\'s.
+  cipherkit::run_blocks(
+      n == 1 ? kPaths[sizeof kPaths / sizeof kPaths[0] - 1] : cipherkit::blocks_path_in_use(kPaths),
+      schedule, in, out, n, encrypt);
 }
 
 std::size_t rc5_parallel_blocks() { return cipherkit::blocks_path_in_use(kPaths).kernels[0].width; }
