@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,17 +91,27 @@ bool run_for_output(const std::vector<std::string>& command, std::string* out);
 
 // The command line of the benchmark programs that time whole runs (cipherkit_bench_md5_many,
 // cipherkit_bench_modes): --smoke (check every row once, tiny sizes), --rounds=N (best of N
-// interleaved rounds), --markdown=PATH (the table written there as well). False, with the usage
-// on standard error, for anything else.
+// interleaved rounds), --markdown=PATH (the table written there as well), --json=PATH (the results
+// as JSON, where the program writes them). False, with the usage on standard error, for anything
+// else.
 struct RoundOptions {
   bool smoke = false;
   int rounds;
   std::string markdown;
+  std::string json;
 };
 bool parse_round_options(int argc, char** argv, const char* program, RoundOptions* options);
 // Prints the finished table and, with --markdown=PATH, writes it there too (throws when it
 // cannot be written).
 void write_table(const std::string& table, const std::string& markdown);
+// Writes text to the file at path (throws when it cannot).
+void write_file(const std::string& path, const std::string& text);
+// Seconds on the steady clock, for timing whole runs.
+double seconds_now();
+// The rounds of those programs: in each round, time_one(i) for every i < count in a new random
+// order (the same sequence of orders from run to run), then "round R of N" on standard error.
+void run_interleaved(std::size_t count, int rounds,
+                     const std::function<void(std::size_t)>& time_one);
 // main() of those programs: run(argc, argv), with an exception reported as "PROGRAM: what" and
 // exit status 1.
 int round_main(const char* program, int (*run)(int, char**), int argc, char** argv);

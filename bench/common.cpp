@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -74,8 +77,11 @@ bool parse_round_options(int argc, char** argv, const char* program, RoundOption
       options->rounds = std::max(1, std::atoi(arg.c_str() + 9));
     } else if (arg.rfind("--markdown=", 0) == 0) {
       options->markdown = arg.substr(11);
+    } else if (arg.rfind("--json=", 0) == 0) {
+      options->json = arg.substr(7);
     } else {
-      std::fprintf(stderr, "usage: %s [--smoke] [--rounds=N] [--markdown=PATH]\n", program);
+      std::fprintf(stderr, "usage: %s [--smoke] [--rounds=N] [--markdown=PATH] [--json=PATH]\n",
+                   program);
       return false;
     }
   }
@@ -84,10 +90,29 @@ bool parse_round_options(int argc, char** argv, const char* program, RoundOption
 
 void write_table(const std::string& table, const std::string& markdown) {
   std::fputs(table.c_str(), stdout);
-  if (markdown.empty()) return;
-  std::ofstream file(markdown);
-  file << table;
-  if (!file) throw std::runtime_error("cannot write " + markdown);
+  if (!markdown.empty()) write_file(markdown, table);
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::ofstream file(path);
+  file << text;
+  if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+double seconds_now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void run_interleaved(std::size_t count, int rounds,
+                     const std::function<void(std::size_t)>& time_one) {
+  std::mt19937 shuffle(12345);
+  std::vector<std::size_t> order(count);
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  for (int round = 0; round < rounds; ++round) {
+    std::shuffle(order.begin(), order.end(), shuffle);
+    for (std::size_t i : order) time_one(i);
+    std::cerr << "round " << round + 1 << " of " << rounds << "\n";
+  }
 }
 
 int round_main(const char* program, int (*run)(int, char**), int argc, char** argv) {
