@@ -245,6 +245,7 @@ std::size_t calls_per_iteration(Kind kind, std::size_t bytes) {
     case Kind::kKeySchedule:
       return 16;
     case Kind::kDigest:
+    case Kind::kMessage:
       return std::max<std::size_t>(1, cipherkit_client::kBufferBytes / bytes);
   }
   return 1;

@@ -13,26 +13,9 @@
 #include <utility>
 
 #include "client/bytes.h"
+#include "client/measure.h"
 
 namespace cipherkit_client {
-
-// The timed directions of every cipher: ECB (n blocks per call, encryption), CBC encryption, CBC
-// decryption and CTR (the same both ways).
-struct ModeRow {
-  cipherkit::Mode mode;
-  cipherkit::Direction direction;
-};
-constexpr ModeRow kModeRows[] = {{cipherkit::Mode::ecb, cipherkit::Direction::encrypt},
-                                 {cipherkit::Mode::cbc, cipherkit::Direction::encrypt},
-                                 {cipherkit::Mode::cbc, cipherkit::Direction::decrypt},
-                                 {cipherkit::Mode::ctr, cipherkit::Direction::encrypt}};
-constexpr std::size_t kModeRowCount = sizeof kModeRows / sizeof kModeRows[0];
-// "ecb", "cbc-encrypt", "cbc-decrypt", "ctr": the mode's name, and the direction where the two
-// differ in cost.
-std::string mode_row_name(const ModeRow& row);
-bool operator==(const ModeRow& a, const ModeRow& b);
-// The row of that name, or nullptr.
-const ModeRow* find_mode_row(const std::string& name);
 
 // Runs one direction of one mode over n bytes of in into out, with a fresh mode object made from
 // key and the 8-byte iv (ignored by ECB).

@@ -50,7 +50,7 @@ PeerModes tomcrypt_modes() {
         const char* name = peer_choice<const char*>(
             cipher, {{"des", "des"}, {"3des", "3des"}, {"rc5", "rc5"}, {"cast", "cast5"}}, nullptr);
         if (name == nullptr) return {};
-        const int index = find_cipher(name);
+        const int index = ::find_cipher(name);
         const int rounds = cipher == "rc5" ? 12 : 0;
         return [index, rounds, row](const Bytes& key, const unsigned char* iv,
                                     const unsigned char* in, unsigned char* out, std::size_t n) {

@@ -1,5 +1,6 @@
-// cipherkit speed: times the operations of the shared table (client/measure.h), which the
-// benchmarks time as well, and prints one row per operation.
+// cipherkit speed: times the operations of the shared tables (client/measure.h: block operations,
+// key schedules, digests, then the modes), which the benchmarks time as well, and prints one row
+// per operation.
 // SPDX-License-Identifier: MIT
 #include <chrono>
 #include <cstdint>
@@ -45,7 +46,9 @@ std::string speed_help() {
          "bytes\n"
          "per second) and cycles per byte, key schedules in keys per second and nanoseconds per "
          "key,\n"
-         "MD5 at several message sizes. ALGORITHM is " +
+         "MD5 at several message sizes, and each cipher's modes (ECB, CBC encryption and "
+         "decryption,\n"
+         "CTR) over 64 KiB messages in MB/s. ALGORITHM is " +
          cipherkit_client::cipher_names() +
          " or md5; with none,\n"
          "all are measured. These are the same operations as the benchmarks in bench/.\n"
@@ -164,13 +167,17 @@ int speed_command(const std::vector<std::string>& args) {
     wanted.push_back(cipher != nullptr ? cipher->name : name);
   }
 
-  std::vector<std::size_t> selected;
-  for (std::size_t i = 0; i < cipherkit_client::operation_count(); ++i) {
-    const cipherkit_client::Operation& op = cipherkit_client::operation(i);
+  // The block, key-schedule and digest operations, then the modes over 64 KiB messages.
+  std::vector<const cipherkit_client::Operation*> selected;
+  const auto select = [&](const cipherkit_client::Operation& op) {
     bool take = wanted.empty();
     for (const std::string& name : wanted) take = take || name == op.algorithm;
-    if (take && op.run != nullptr) selected.push_back(i);
-  }
+    if (take && op.run != nullptr) selected.push_back(&op);
+  };
+  for (std::size_t i = 0; i < cipherkit_client::operation_count(); ++i)
+    select(cipherkit_client::operation(i));
+  for (std::size_t i = 0; i < cipherkit_client::mode_operation_count(); ++i)
+    select(cipherkit_client::mode_operation(i));
 
   if (!quick_option.empty() && !selected.empty()) {
     seconds = kQuickSeconds / static_cast<double>(selected.size());
@@ -189,7 +196,7 @@ int speed_command(const std::vector<std::string>& args) {
   std::printf("%-40s %10s %10s %12s %10s\n", "operation", "MB/s", "cycles/B", "keys/s", "ns/key");
   std::fflush(stdout);
   for (std::size_t n = 0; n < selected.size(); ++n) {
-    const cipherkit_client::Operation& op = cipherkit_client::operation(selected[n]);
+    const cipherkit_client::Operation& op = *selected[n];
     std::fprintf(stderr, "%s[%lu/%lu] %s ...%s", progress_on_tty ? "\r\033[K" : "",
                  static_cast<unsigned long>(n + 1), static_cast<unsigned long>(selected.size()),
                  op.name.c_str(), progress_on_tty ? "" : "\n");
