@@ -83,6 +83,8 @@ Library gcrypt_library();
 Library tomcrypt_library();
 Library md5sum_library();
 
+// The processor's model name from /proc/cpuinfo; empty when it has none.
+std::string cpu_model();
 // $TMPDIR, or /tmp.
 std::string temp_dir();
 // Runs a program found on PATH (command[0]) with its standard output read into *out; true when

@@ -38,6 +38,14 @@ void Checks::text(const std::string& what, const std::string& got, const std::st
 
 void Checks::fail(const std::string& what) { failures_.push_back(library_ + ": " + what); }
 
+std::string cpu_model() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);) {
+    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
+  }
+  return "";
+}
+
 std::string temp_dir() {
   const char* dir = std::getenv("TMPDIR");
   return dir && *dir ? dir : "/tmp";

@@ -425,14 +425,6 @@ std::string local_date() {
   return date;
 }
 
-std::string cpu_model() {
-  std::ifstream cpuinfo("/proc/cpuinfo");
-  for (std::string line; std::getline(cpuinfo, line);) {
-    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
-  }
-  return "";
-}
-
 // The run's context, in the JSON file and in the results the table is made from.
 void add_context(BenchResults& results, const std::string& key, const std::string& value) {
   benchmark::AddCustomContext(key, value);

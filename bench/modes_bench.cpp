@@ -130,14 +130,6 @@ std::vector<ProcessJob> process_jobs(const std::vector<Row>& rows,
   return jobs;
 }
 
-std::string cpu_model() {
-  std::ifstream cpuinfo("/proc/cpuinfo");
-  for (std::string line; std::getline(cpuinfo, line);) {
-    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
-  }
-  return "unknown processor";
-}
-
 std::string utc_now() {
   const std::time_t t = std::time(nullptr);
   char text[32];
@@ -148,6 +140,7 @@ std::string utc_now() {
 ModesReport report_of(const std::vector<Row>& rows, const std::vector<PeerModes>& peers) {
   ModesReport report;
   report.cpu = cpu_model();
+  if (report.cpu.empty()) report.cpu = "unknown processor";
   report.date = utc_now();
   for (cipherkit::CpuPath path : runnable_paths())
     report.paths.push_back(cipherkit::cpu_path_name(path));
