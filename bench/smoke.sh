@@ -12,6 +12,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCIPHERKIT_BUILD_BENCH=
 cmake --build "$build" -j4 --target cipherkit_bench cipherkit_bench_md5_many
 "$build/bench/cipherkit_bench" --smoke --json="$build/bench-smoke.json"
 "$build/bench/cipherkit_bench_md5_many" --smoke
-# CBC and CTR: every library and the tool must give the library's ciphertext (a small message).
+# The modes: every library on every row, and every peer's whole-process program, must give our
+# output (a small message, a 1 MiB file).
 cmake --build "$build" -j4 --target cipherkit_bench_modes
 "$build/bench/cipherkit_bench_modes" --smoke
