@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "client/ciphers.h"
+#include "client/measure.h"
 #include "cpu/cpu.h"
 #include "modes_bench.h"
 
 namespace cipherkit_client {
 
-// Ours is fed in pieces of this size, as the tool feeds it.
-constexpr std::size_t kOursPiece = 64 << 10;
+// Ours is fed in pieces of this size, as the tool feeds it (and as `cipherkit speed` times it).
+constexpr std::size_t kOursPiece = kModeMessageBytes;
 
 // The processor paths this build has and this machine runs, narrowest first.
 std::vector<cipherkit::CpuPath> runnable_paths();
