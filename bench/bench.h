@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +83,8 @@ Library gcrypt_library();
 Library tomcrypt_library();
 Library md5sum_library();
 
+// The processor's model name from /proc/cpuinfo; empty when it has none.
+std::string cpu_model();
 // $TMPDIR, or /tmp.
 std::string temp_dir();
 // Runs a program found on PATH (command[0]) with its standard output read into *out; true when
@@ -94,14 +97,15 @@ bool run_all_quietly(const std::vector<std::vector<std::string>>& commands);
 // The command line of the benchmark programs that time whole runs (cipherkit_bench_md5_many,
 // cipherkit_bench_md5_lanes, cipherkit_bench_modes): --smoke (check every row once, tiny
 // sizes), --rounds=N (best of N interleaved rounds), --markdown=PATH (the table written there as
-// well), --baseline-tool=PATH (another build of the tool, timed in rows of its own beside this
-// one's, where the program runs the tool). False, with the usage on standard error, for
-// anything else.
+// well), --json=PATH (the results as JSON, where the program writes them), --baseline-tool=PATH
+// (another build of the tool, timed in rows of its own beside this one's, where the program runs
+// the tool). False, with the usage on standard error, for anything else.
 struct RoundOptions {
   bool smoke = false;
   int rounds;
   std::string markdown;
   std::string baseline_tool;
+  std::string json;
 };
 bool parse_round_options(int argc, char** argv, const char* program, RoundOptions* options);
 // Prints the finished table and, with --markdown=PATH, writes it there too (throws when it
@@ -111,6 +115,14 @@ void write_table(const std::string& table, const std::string& markdown);
 // elsewhere does nothing and returns false. Timed by another clock, they relate it to the core
 // clock; a disturbance only makes the core clock look slower.
 bool add_chain(std::uint64_t steps);
+// Writes text to the file at path (throws when it cannot).
+void write_file(const std::string& path, const std::string& text);
+// Seconds on the steady clock, for timing whole runs.
+double seconds_now();
+// The rounds of those programs: in each round, time_one(i) for every i < count in a new random
+// order (the same sequence of orders from run to run), then "round R of N" on standard error.
+void run_interleaved(std::size_t count, int rounds,
+                     const std::function<void(std::size_t)>& time_one);
 // main() of those programs: run(argc, argv), with an exception reported as "PROGRAM: what" and
 // exit status 1.
 int round_main(const char* program, int (*run)(int, char**), int argc, char** argv);

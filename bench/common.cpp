@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -35,6 +38,14 @@ void Checks::text(const std::string& what, const std::string& got, const std::st
 }
 
 void Checks::fail(const std::string& what) { failures_.push_back(library_ + ": " + what); }
+
+std::string cpu_model() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);) {
+    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
+  }
+  return "";
+}
 
 std::string temp_dir() {
   const char* dir = std::getenv("TMPDIR");
@@ -102,9 +113,12 @@ bool parse_round_options(int argc, char** argv, const char* program, RoundOption
       options->markdown = arg.substr(11);
     } else if (arg.rfind("--baseline-tool=", 0) == 0) {
       options->baseline_tool = arg.substr(16);
+    } else if (arg.rfind("--json=", 0) == 0) {
+      options->json = arg.substr(7);
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--smoke] [--rounds=N] [--markdown=PATH] [--baseline-tool=PATH]\n",
+                   "usage: %s [--smoke] [--rounds=N] [--markdown=PATH] [--json=PATH] "
+                   "[--baseline-tool=PATH]\n",
                    program);
       return false;
     }
@@ -114,10 +128,29 @@ bool parse_round_options(int argc, char** argv, const char* program, RoundOption
 
 void write_table(const std::string& table, const std::string& markdown) {
   std::fputs(table.c_str(), stdout);
-  if (markdown.empty()) return;
-  std::ofstream file(markdown);
-  file << table;
-  if (!file) throw std::runtime_error("cannot write " + markdown);
+  if (!markdown.empty()) write_file(markdown, table);
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::ofstream file(path);
+  file << text;
+  if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+double seconds_now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void run_interleaved(std::size_t count, int rounds,
+                     const std::function<void(std::size_t)>& time_one) {
+  std::mt19937 shuffle(12345);
+  std::vector<std::size_t> order(count);
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  for (int round = 0; round < rounds; ++round) {
+    std::shuffle(order.begin(), order.end(), shuffle);
+    for (std::size_t i : order) time_one(i);
+    std::cerr << "round " << round + 1 << " of " << rounds << "\n";
+  }
 }
 
 bool add_chain(std::uint64_t steps) {

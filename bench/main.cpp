@@ -6,7 +6,8 @@
 // 2. All rows of all libraries are registered with Google Benchmark, row by row, and run with
 //    repetitions in random interleaved order; each run records TSC cycles and nanoseconds per
 //    call.
-// 3. The table is rendered from the JSON that Google Benchmark wrote (report.cpp).
+// 3. The table is rendered from the results gathered as the runs are reported (report.cpp); they
+//    also go to the JSON file, from which --report renders it again.
 //
 // Own options (the rest goes to Google Benchmark):
 //   --smoke              one short repetition of every row and a small file: a check, not a
@@ -27,9 +28,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -234,6 +235,7 @@ std::size_t calls_per_iteration(Kind kind, std::size_t bytes) {
     case Kind::kKeySchedule:
       return 16;
     case Kind::kDigest:
+    case Kind::kMessage:
       return std::max<std::size_t>(1, cipherkit_client::kBufferBytes / bytes);
   }
   return 1;
@@ -253,9 +255,13 @@ void time_calls(benchmark::State& state, std::size_t per_iteration, Run&& run) {
   state.counters["ns_per_call"] = std::chrono::duration<double, std::nano>(t1 - t0).count() / calls;
 }
 
-int run(int argc, char** argv) {
+// Our options out of the command line; the rest is left for Google Benchmark.
+Options parse_options(int argc, char** argv, std::vector<char*>* gbench_args) {
   Options options;
-  std::vector<char*> gbench_args = {argv[0]};
+  const auto add_list = [](const std::string& value, std::set<std::string>& to) {
+    std::stringstream list(value);
+    for (std::string id; std::getline(list, id, ',');) to.insert(id);
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     std::string value;
@@ -264,13 +270,9 @@ int run(int argc, char** argv) {
     } else if (arg == "--verbose") {
       options.verbose = true;
     } else if (starts_with(arg, "--algorithms=", &value)) {
-      std::stringstream list(value);
-      std::string id;
-      while (std::getline(list, id, ',')) options.algorithms.insert(id);
+      add_list(value, options.algorithms);
     } else if (starts_with(arg, "--libraries=", &value)) {
-      std::stringstream list(value);
-      std::string id;
-      while (std::getline(list, id, ',')) options.libraries.insert(id);
+      add_list(value, options.libraries);
     } else if (starts_with(arg, "--file-mib=", &value)) {
       options.file_mib = std::atol(value.c_str());
     } else if (starts_with(arg, "--json=", &value)) {
@@ -280,13 +282,16 @@ int run(int argc, char** argv) {
     } else if (starts_with(arg, "--report=", &value)) {
       options.report = value;
     } else {
-      gbench_args.push_back(argv[i]);
+      gbench_args->push_back(argv[i]);
     }
   }
-  if (!options.report.empty()) return print_report(options.report, options.markdown);
   if (options.file_mib < 0) options.file_mib = options.smoke ? 8 : 256;
+  return options;
+}
 
-  // Google Benchmark's flags: ours first, so that the command line overrides them.
+// Google Benchmark's flags: ours first, so that the command line overrides them. False when it
+// has arguments it does not know.
+bool init_benchmark(const Options& options, const std::vector<char*>& gbench_args) {
   std::vector<std::string> defaults;
   if (options.smoke) {
     defaults = {"--benchmark_min_time=0.001", "--benchmark_repetitions=1"};
@@ -298,52 +303,52 @@ int run(int argc, char** argv) {
   }
   defaults.push_back("--benchmark_out=" + options.json);
   defaults.push_back("--benchmark_out_format=json");
+  static std::vector<std::string> kept;  // Google Benchmark keeps pointers into its arguments
+  kept = defaults;
   std::vector<char*> args = {gbench_args[0]};
-  for (std::string& d : defaults) args.push_back(d.data());
+  for (std::string& d : kept) args.push_back(d.data());
   args.insert(args.end(), gbench_args.begin() + 1, gbench_args.end());
   int args_count = static_cast<int>(args.size());
   benchmark::Initialize(&args_count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(args_count, args.data())) return 1;
+  return !benchmark::ReportUnrecognizedArguments(args_count, args.data());
+}
 
-  // Libraries, and their rows matched to ours by name.
-  std::vector<Library> libs;
+// The libraries asked for; false when one has a row that matches none of ours.
+bool select_libraries(const Options& options, std::vector<Library>* libs) {
   for (Library& lib : all_libraries()) {
-    if (options.libraries.empty() || options.libraries.count(lib.id)) libs.push_back(lib);
+    if (options.libraries.empty() || options.libraries.count(lib.id)) libs->push_back(lib);
   }
-  std::map<std::string, std::size_t> op_index;
+  std::set<std::string> ours;
   for (std::size_t i = 0; i < cipherkit_client::operation_count(); ++i)
-    op_index[cipherkit_client::operation(i).name] = i;
-  for (const Library& lib : libs) {
+    ours.insert(cipherkit_client::operation(i).name);
+  for (const Library& lib : *libs) {
     for (const RowRun& row : lib.rows) {
-      if (!op_index.count(row.row)) {
-        std::cerr << "cipherkit_bench: " << lib.id << " has a row \"" << row.row
-                  << "\" that matches none of ours\n";
-        return 1;
-      }
+      if (ours.count(row.row)) continue;
+      std::cerr << "cipherkit_bench: " << lib.id << " has a row \"" << row.row
+                << "\" that matches none of ours\n";
+      return false;
     }
   }
+  return true;
+}
 
-  std::cerr << "cipherkit_bench: writing a " << options.file_mib << " MiB file\n";
-  TempFile file;
-  const std::size_t file_bytes = std::size_t(options.file_mib) << 20;
-  if (!file.create(file_bytes)) {
-    std::cerr << "cipherkit_bench: cannot write the file in " << temp_dir() << "\n";
-    return 1;
-  }
-
+// Step 1, the checks of the algorithms asked for; false (and the failures on standard error) when
+// any fails.
+bool check_all(const Options& options, const std::vector<Library>& libs, const std::string& file,
+               std::string* file_digest) {
   std::cerr << "cipherkit_bench: checking every library on published vectors\n";
-  std::string file_digest;
   std::vector<std::string> failures;
-  for (const std::string& f : verify_all(libs, file.path(), &file_digest)) {
+  for (const std::string& f : verify_all(libs, file, file_digest)) {
     if (wanted(options, algorithm_of(f))) failures.push_back(f);
   }
-  if (!failures.empty()) {
-    for (const std::string& f : failures) std::cerr << "FAILED: " << f << "\n";
-    std::cerr << "cipherkit_bench: " << failures.size() << " check(s) failed; nothing was timed\n";
-    return 1;
-  }
+  for (const std::string& f : failures) std::cerr << "FAILED: " << f << "\n";
+  if (failures.empty()) return true;
+  std::cerr << "cipherkit_bench: " << failures.size() << " check(s) failed; nothing was timed\n";
+  return false;
+}
 
-  // Step 2: every row, every library that has it, in row order.
+// Step 2: every row, every library that has it, in row order.
+void register_rows(const Options& options, const std::vector<Library>& libs) {
   for (std::size_t i = 0; i < cipherkit_client::operation_count(); ++i) {
     const cipherkit_client::Operation& op = cipherkit_client::operation(i);
     if (!wanted(options, op.algorithm)) continue;
@@ -358,8 +363,11 @@ int run(int argc, char** argv) {
       }
     }
   }
-  // The clock calibration runs interleaved with the rows, so that it samples the machine
-  // throughout the run; the report takes its best repetition.
+}
+
+// The clock calibration runs interleaved with the rows, so that it samples the machine
+// throughout the run; the report takes its best repetition.
+void register_calibration() {
   benchmark::RegisterBenchmark("calibration/core_clock", [](benchmark::State& state) {
     constexpr std::uint64_t kSteps = 1'000'000;
     std::uint64_t ticks = 0, steps = 0;
@@ -369,11 +377,16 @@ int run(int argc, char** argv) {
     }
     state.counters["core_per_tsc"] = ticks ? double(steps) / double(ticks) : 0.0;
   });
+}
+
+// The file row of every library that digests files; each run must give the checked digest.
+void register_file_rows(const Options& options, const std::vector<Library>& libs,
+                        const std::string& path, std::size_t file_bytes,
+                        const std::string& file_digest) {
   const std::string file_row = file_row_name(file_bytes);
   for (const Library& lib : libs) {
     if (!lib.md5_file_hex || !wanted(options, "md5")) continue;
     auto fn = lib.md5_file_hex;
-    const std::string path = file.path();
     benchmark::RegisterBenchmark((row_slug(file_row) + "/" + lib.id).c_str(),
                                  [fn, path, file_digest](benchmark::State& state) {
                                    bool ok = true;
@@ -387,40 +400,82 @@ int run(int argc, char** argv) {
         // Each call takes most of a second: fewer, longer repetitions.
         ->Repetitions(options.smoke ? 1 : 5);
   }
+}
 
+// The date as Google Benchmark's JSON gives it: local time, ISO 8601 with the offset.
+std::string local_date() {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[64];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
+  std::string date = text;
+  if (date.size() > 2) date.insert(date.size() - 2, ":");
+  return date;
+}
+
+// The run's context, in the JSON file and in the results the table is made from.
+void add_context(BenchResults& results, const std::string& key, const std::string& value) {
+  benchmark::AddCustomContext(key, value);
+  results.context[key] = value;
+}
+
+void add_run_context(BenchResults& results, const Options& options,
+                     const std::vector<Library>& libs, std::size_t file_bytes) {
   for (const Library& lib : libs) {
-    benchmark::AddCustomContext("library:" + lib.id, lib.label);
-    if (lib.md5_file_hex) benchmark::AddCustomContext("file_method:" + lib.id, lib.file_method);
+    add_context(results, "library:" + lib.id, lib.label);
+    if (lib.md5_file_hex) add_context(results, "file_method:" + lib.id, lib.file_method);
   }
-  benchmark::AddCustomContext("file_bytes", std::to_string(file_bytes));
-  benchmark::AddCustomContext("smoke", options.smoke ? "true" : "false");
-  std::ifstream cpuinfo("/proc/cpuinfo");
-  for (std::string line; std::getline(cpuinfo, line);) {
-    if (line.rfind("model name", 0) == 0) {
-      benchmark::AddCustomContext("cpu_model", line.substr(line.find(':') + 2));
-      break;
-    }
-  }
-  const double ratio_before = core_per_tsc();
+  add_context(results, "file_bytes", std::to_string(file_bytes));
+  add_context(results, "smoke", options.smoke ? "true" : "false");
+  const std::string cpu = cpu_model();
+  if (!cpu.empty()) add_context(results, "cpu_model", cpu);
+  results.context["date"] = local_date();  // Google Benchmark writes its own into the file
+}
 
-  // Progress (or, with --verbose, Google Benchmark's own lines) goes to stderr; the table to
-  // stdout.
+// Runs everything registered; progress (or, with --verbose, Google Benchmark's own lines) goes
+// to stderr, the results into `results` and the JSON file.
+void run_registered(const Options& options, BenchResults& results) {
+  const double ratio_before = core_per_tsc();
+  // The calibration goes into the context, so it must be known before the run starts: the one
+  // taken after the run is printed for comparison.
+  add_context(results, "core_per_tsc", std::to_string(ratio_before));
   benchmark::ConsoleReporter console;
   console.SetOutputStream(&std::cerr);
   console.SetErrorStream(&std::cerr);
   Progress progress;
-  // The calibration goes into the JSON's context, so it must be known before the run starts:
-  // the one taken after the run is printed for comparison.
-  benchmark::AddCustomContext("core_per_tsc", std::to_string(ratio_before));
-  if (options.verbose) {
-    benchmark::RunSpecifiedBenchmarks(&console);
-  } else {
-    benchmark::RunSpecifiedBenchmarks(&progress);
-  }
+  Collector collector(
+      options.verbose ? static_cast<benchmark::BenchmarkReporter&>(console) : progress, results);
+  benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
   std::cerr << "cipherkit_bench: core clock / TSC = " << ratio_before << " before the run, "
             << core_per_tsc() << " after it\n";
-  return print_report(options.json, options.markdown);
+}
+
+int run(int argc, char** argv) {
+  std::vector<char*> gbench_args = {argv[0]};
+  const Options options = parse_options(argc, argv, &gbench_args);
+  BenchResults results;
+  if (!options.report.empty()) {
+    return read_results(options.report, &results) ? print_report(results, options.markdown) : 1;
+  }
+  std::vector<Library> libs;
+  if (!init_benchmark(options, gbench_args) || !select_libraries(options, &libs)) return 1;
+  std::cerr << "cipherkit_bench: writing a " << options.file_mib << " MiB file\n";
+  TempFile file;
+  const std::size_t file_bytes = std::size_t(options.file_mib) << 20;
+  if (!file.create(file_bytes)) {
+    std::cerr << "cipherkit_bench: cannot write the file in " << temp_dir() << "\n";
+    return 1;
+  }
+  std::string file_digest;
+  if (!check_all(options, libs, file.path(), &file_digest)) return 1;
+  register_rows(options, libs);
+  register_calibration();
+  register_file_rows(options, libs, file.path(), file_bytes, file_digest);
+  add_run_context(results, options, libs, file_bytes);
+  run_registered(options, results);
+  return print_report(results, options.markdown);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-// Reads Google Benchmark's JSON (one key per line, as its JSON reporter writes it) and prints a
-// Markdown table: per row, the best repetition of each library, the fastest peer and our speed
-// ratio to it, against the row's target.
+// The Markdown table of cipherkit_bench: per row, the best repetition of each library, the
+// fastest peer and our speed ratio to it, against the row's target.
 #include "report.h"
 
 #include <algorithm>
@@ -10,9 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
-#include <map>
 #include <sstream>
-#include <vector>
 
 #include "client/measure.h"
 
@@ -42,33 +39,6 @@ double target_of(const std::string& name, Kind kind) {
   return 0;
 }
 
-std::string trim(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && (std::isspace(static_cast<unsigned char>(s[e - 1])) || s[e - 1] == ',')) --e;
-  return s.substr(b, e - b);
-}
-
-// Splits `"key": value` into key and value, unquoting a string value.
-bool key_value(const std::string& line, std::string* key, std::string* value) {
-  const std::string t = trim(line);
-  if (t.size() < 4 || t[0] != '"') return false;
-  const std::size_t end = t.find("\": ", 1);
-  if (end == std::string::npos) return false;
-  *key = t.substr(1, end - 1);
-  std::string v = t.substr(end + 3);
-  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
-    std::string u;
-    for (std::size_t i = 1; i + 1 < v.size(); ++i) {
-      if (v[i] == '\\' && i + 2 < v.size()) ++i;
-      u += v[i];
-    }
-    v = u;
-  }
-  *value = v;
-  return true;
-}
-
 std::string format(const char* fmt, double x) {
   char text[64];
   std::snprintf(text, sizeof text, fmt, x);
@@ -94,172 +64,139 @@ std::string file_row_name(std::size_t bytes) {
   return "md5 file, " + std::to_string(bytes >> 20) + " MiB in the page cache";
 }
 
-int print_report(const std::string& json_path, const std::string& markdown_path) {
-  std::ifstream in(json_path);
-  if (!in) {
-    std::cerr << "cipherkit_bench: cannot read " << json_path << "\n";
-    return 1;
-  }
-  std::map<std::string, std::string> context;
-  // best[slug][library] = {tsc per call, ns per call}, the fastest repetition.
-  std::map<std::string, std::map<std::string, std::pair<double, double>>> best;
-  std::vector<std::string> errors;
-  int repetitions = 1;
-  double calibration = 0;  // core clock / TSC, the best repetition of the calibration row
-  enum { kNone, kContext, kBenchmarks } section = kNone;
-  int depth = 0;
-  std::map<std::string, std::string> fields;
-  for (std::string line; std::getline(in, line);) {
-    const std::string t = trim(line);
-    if (t.rfind("\"context\":", 0) == 0) {
-      section = kContext;
-      depth = 0;
-      continue;
-    }
-    if (t.rfind("\"benchmarks\":", 0) == 0) {
-      section = kBenchmarks;
-      continue;
-    }
-    std::string key, value;
-    if (section == kContext) {
-      // Only the context's own keys; nested objects and arrays (the caches) are skipped.
-      if (depth == 0 && key_value(line, &key, &value)) context[key] = value;
-      depth += int(std::count(t.begin(), t.end(), '{') + std::count(t.begin(), t.end(), '[')) -
-               int(std::count(t.begin(), t.end(), '}') + std::count(t.begin(), t.end(), ']'));
-      if (depth < 0) section = kNone;
-    } else if (section == kBenchmarks) {
-      if (t == "{") {
-        fields.clear();
-      } else if (t == "}") {
-        if (fields["run_type"] != "iteration") continue;
-        const std::string name = fields["name"];
-        const std::size_t slash = name.find('/');
-        const std::string slug = name.substr(0, slash);
-        std::string lib = slash == std::string::npos ? "" : name.substr(slash + 1);
-        lib = lib.substr(0, lib.find('/'));
-        if (fields["error_occurred"] == "true") {
-          errors.push_back(name + ": " + fields["error_message"]);
-          continue;
-        }
-        if (slug == "calibration") {
-          calibration = std::max(calibration, std::strtod(fields["core_per_tsc"].c_str(), nullptr));
-          continue;
-        }
-        if (!fields.count("tsc_per_call")) continue;
-        repetitions = std::max(repetitions, std::atoi(fields["repetitions"].c_str()));
-        const double tsc = std::strtod(fields["tsc_per_call"].c_str(), nullptr);
-        const double ns = std::strtod(fields["ns_per_call"].c_str(), nullptr);
-        auto found = best[slug].find(lib);
-        if (found == best[slug].end() || tsc < found->second.first) best[slug][lib] = {tsc, ns};
-      } else if (key_value(line, &key, &value)) {
-        fields[key] = value;
-      }
-    }
-  }
+namespace {
 
-  // The rows, in our table's order, then the file row.
+// The rows, in our table's order, then the file row.
+std::vector<Row> rows_of(const BenchResults& results) {
   std::vector<Row> rows;
   for (std::size_t i = 0; i < cipherkit_client::operation_count(); ++i) {
     const cipherkit_client::Operation& op = cipherkit_client::operation(i);
     rows.push_back(
         {op.name, row_slug(op.name), op.kind, op.bytes, target_of(op.name, op.kind), ""});
   }
-  const std::size_t file_bytes = std::strtoull(context["file_bytes"].c_str(), nullptr, 10);
+  const auto bytes = results.context.find("file_bytes");
+  const std::size_t file_bytes =
+      bytes == results.context.end() ? 0 : std::strtoull(bytes->second.c_str(), nullptr, 10);
   const std::string file_row = file_row_name(file_bytes);
   rows.push_back({file_row, row_slug(file_row), Kind::kDigest, file_bytes, 0.95, "md5sum"});
+  return rows;
+}
 
+// The table as it is being written: the results, the columns present and their labels.
+struct Table {
+  const BenchResults& results;
   std::vector<std::string> columns;
-  for (const char* id : kColumns) {
-    if (context.count(std::string("library:") + id)) columns.push_back(id);
-  }
-  auto label = [&](const std::string& id) { return context["library:" + id]; };
-
   std::ostringstream out;
-  out << "Cycles per byte of the TSC at one call per 8-byte block (key schedules: ns per key); "
-         "best of "
-      << repetitions << " interleaved repetition(s). Ratio = fastest peer / ours (> 1: ours is "
-      << "faster).\n";
-  if (context.count("cpu_model")) out << "Machine: " << context["cpu_model"];
-  if (context.count("date")) out << ", " << context["date"];
-  out << (context["smoke"] == "true" ? " (smoke run: not a measurement)" : "") << "\n\n";
-  out << "| Row |";
-  for (const std::string& id : columns) out << " " << label(id) << " |";
-  out << " Fastest peer | Ratio | Target |\n|---|";
-  for (std::size_t i = 0; i < columns.size(); ++i) out << "---:|";
-  out << "---|---:|---|\n";
+  double md5_mib_cpb = 0;  // ours on the 1 MiB digest row, for the note under the table
 
-  double md5_mib_cpb = 0;
-  for (const Row& row : rows) {
-    auto& results = best[row.slug];
-    if (results.empty()) continue;
-    auto metric = [&](const std::pair<double, double>& r) {
-      return row.kind == Kind::kKeySchedule ? r.second : r.first / double(row.bytes);
-    };
-    out << "| " << row.name << " |";
-    std::string fastest;
-    double fastest_value = std::numeric_limits<double>::infinity();
-    for (const std::string& id : columns) {
-      auto found = results.find(id);
-      if (found == results.end()) {
-        out << " |";
-        continue;
-      }
-      const double v = metric(found->second);
-      out << " " << (row.kind == Kind::kKeySchedule ? format("%.0f ns", v) : format("%.2f", v))
+  explicit Table(const BenchResults& r) : results(r) {
+    for (const char* id : kColumns) {
+      if (r.context.count(std::string("library:") + id)) columns.push_back(id);
+    }
+  }
+  std::string context(const std::string& key) const {
+    const auto found = results.context.find(key);
+    return found == results.context.end() ? "" : found->second;
+  }
+  std::string label(const std::string& id) const { return context("library:" + id); }
+};
+
+void write_header(Table& t) {
+  t.out << "Cycles per byte of the TSC at one call per 8-byte block (key schedules: ns per key); "
+           "best of "
+        << t.results.repetitions << " interleaved repetition(s). Ratio = fastest peer / ours (> 1: "
+        << "ours is faster).\n";
+  if (t.results.context.count("cpu_model")) t.out << "Machine: " << t.context("cpu_model");
+  if (t.results.context.count("date")) t.out << ", " << t.context("date");
+  t.out << (t.context("smoke") == "true" ? " (smoke run: not a measurement)" : "") << "\n\n";
+  t.out << "| Row |";
+  for (const std::string& id : t.columns) t.out << " " << t.label(id) << " |";
+  t.out << " Fastest peer | Ratio | Target |\n|---|";
+  for (std::size_t i = 0; i < t.columns.size(); ++i) t.out << "---:|";
+  t.out << "---|---:|---|\n";
+}
+
+// The target cell: ours against the fastest peer or the row's reference library.
+void write_target(Table& t, const Row& row, double ours_value, double fastest_value,
+                  double reference_value) {
+  if (row.target <= 0) return;
+  const double reference = row.reference.empty() ? fastest_value : reference_value;
+  t.out << "≥ " << format("%.2f×", row.target);
+  if (!row.reference.empty()) t.out << " " << t.label(row.reference);
+  if (ours_value > 0 && reference > 0) {
+    const double ratio = reference / ours_value;
+    if (!row.reference.empty()) t.out << " (" << format("%.2f×", ratio) << ")";
+    t.out << (ratio >= row.target ? " ok" : " **below**");
+  }
+}
+
+void write_row(Table& t, const Row& row) {
+  const auto results = t.results.best.find(row.slug);
+  if (results == t.results.best.end() || results->second.empty()) return;
+  const auto value = [&](const std::string& id) {
+    const auto found = results->second.find(id);
+    if (found == results->second.end()) return 0.0;
+    const std::pair<double, double>& r = found->second;
+    return row.kind == Kind::kKeySchedule ? r.second : r.first / double(row.bytes);
+  };
+  t.out << "| " << row.name << " |";
+  std::string fastest;
+  double fastest_value = std::numeric_limits<double>::infinity();
+  for (const std::string& id : t.columns) {
+    if (!results->second.count(id)) {
+      t.out << " |";
+      continue;
+    }
+    const double v = value(id);
+    t.out << " " << (row.kind == Kind::kKeySchedule ? format("%.0f ns", v) : format("%.2f", v))
           << " |";
-      if (id != "ours" && v < fastest_value) {
-        fastest_value = v;
-        fastest = id;
-      }
-    }
-    const auto ours = results.find("ours");
-    const double ours_value = ours == results.end() ? 0 : metric(ours->second);
-    if (row.name == "md5 1 MiB") md5_mib_cpb = ours_value;
-    const bool have_ratio = ours_value > 0 && !fastest.empty();
-    out << " " << (fastest.empty() ? "" : label(fastest)) << " | "
+    if (id != "ours" && v < fastest_value) fastest_value = v, fastest = id;
+  }
+  const double ours_value = value("ours");
+  if (row.name == "md5 1 MiB") t.md5_mib_cpb = ours_value;
+  const bool have_ratio = ours_value > 0 && !fastest.empty();
+  t.out << " " << (fastest.empty() ? "" : t.label(fastest)) << " | "
         << (have_ratio ? format("%.2f×", fastest_value / ours_value) : "") << " | ";
-    if (row.target > 0) {
-      double reference = fastest_value;
-      if (!row.reference.empty()) {
-        const auto r = results.find(row.reference);
-        reference = r == results.end() ? 0 : metric(r->second);
-      }
-      out << "≥ " << format("%.2f×", row.target);
-      if (!row.reference.empty()) out << " " << label(row.reference);
-      if (ours_value > 0 && reference > 0) {
-        const double ratio = reference / ours_value;
-        if (!row.reference.empty()) out << " (" << format("%.2f×", ratio) << ")";
-        out << (ratio >= row.target ? " ok" : " **below**");
-      }
-    }
-    out << " |\n";
+  write_target(t, row, ours_value, fastest_value, row.reference.empty() ? 0 : value(row.reference));
+  t.out << " |\n";
+}
+
+void write_notes(Table& t) {
+  const double core = t.results.calibration > 0
+                          ? t.results.calibration
+                          : std::strtod(t.context("core_per_tsc").c_str(), nullptr);
+  if (t.md5_mib_cpb > 0 && core > 0) {
+    t.out << "MD5 of 1 MiB: " << format("%.1f", t.md5_mib_cpb * 64) << " TSC cycles per 64 bytes, "
+          << "about " << format("%.0f", t.md5_mib_cpb * 64 * core)
+          << " core cycles (core clock / TSC = " << format("%.3f", core)
+          << ", the best of the run's timings of a chain of dependent additions); the floor of "
+             "MD5's dependent steps is about 288, within 10 % is at most 317.\n";
   }
-  out << "\n";
-  const double core =
-      calibration > 0 ? calibration : std::strtod(context["core_per_tsc"].c_str(), nullptr);
-  if (md5_mib_cpb > 0 && core > 0) {
-    out << "MD5 of 1 MiB: " << format("%.1f", md5_mib_cpb * 64) << " TSC cycles per 64 bytes, "
-        << "about " << format("%.0f", md5_mib_cpb * 64 * core)
-        << " core cycles (core clock / TSC = " << format("%.3f", core)
-        << ", the best of the run's timings of a chain of dependent additions); the floor of MD5's "
-           "dependent steps is about 288, within 10 % is at most 317.\n";
-  }
-  out << "File row: ";
+  t.out << "File row: ";
   bool first = true;
-  for (const std::string& id : columns) {
-    if (!context.count("file_method:" + id)) continue;
-    out << (first ? "" : "; ") << label(id) << ": " << context["file_method:" + id];
+  for (const std::string& id : t.columns) {
+    if (!t.results.context.count("file_method:" + id)) continue;
+    t.out << (first ? "" : "; ") << t.label(id) << ": " << t.context("file_method:" + id);
     first = false;
   }
-  out << ".\n";
-  for (const std::string& e : errors) out << "ERROR: " << e << "\n";
+  t.out << ".\n";
+  for (const std::string& e : t.results.errors) t.out << "ERROR: " << e << "\n";
+}
 
-  std::cout << out.str();
+}  // namespace
+
+int print_report(const BenchResults& results, const std::string& markdown_path) {
+  Table table(results);
+  write_header(table);
+  for (const Row& row : rows_of(results)) write_row(table, row);
+  table.out << "\n";
+  write_notes(table);
+  std::cout << table.out.str();
   if (!markdown_path.empty()) {
     std::ofstream md(markdown_path);
-    md << out.str();
+    md << table.out.str();
   }
-  return errors.empty() ? 0 : 1;
+  return results.errors.empty() ? 0 : 1;
 }
 
 }  // namespace cipherkit_client

@@ -16,6 +16,7 @@ cmake --build "$build" -j4 --target cipherkit_bench cipherkit_bench_md5_many
 # The MD5 lane kernels: each must give the scalar core's chaining values.
 cmake --build "$build" -j4 --target cipherkit_bench_md5_lanes
 "$build/bench/cipherkit_bench_md5_lanes" --smoke
-# CBC and CTR: every library and the tool must give the library's ciphertext (a small message).
+# The modes: every library on every row, and every peer's whole-process program, must give our
+# output (a small message, a 1 MiB file).
 cmake --build "$build" -j4 --target cipherkit_bench_modes
 "$build/bench/cipherkit_bench_modes" --smoke

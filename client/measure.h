@@ -7,6 +7,8 @@
 #ifndef CIPHERKIT_CLIENT_MEASURE_H
 #define CIPHERKIT_CLIENT_MEASURE_H
 
+#include <cipherkit_modes.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -63,6 +65,7 @@ enum class Kind {
   kBlock,        // one call transforms one 8-byte block
   kKeySchedule,  // one call makes one key schedule
   kDigest,       // one call digests `bytes` bytes (hex text included)
+  kMessage,      // one call runs a mode of operation over a message of `bytes` bytes
 };
 
 struct Operation {
@@ -79,6 +82,32 @@ struct Operation {
 // This library's operations: every cipher's rows in the descriptions' order, then MD5's.
 std::size_t operation_count();
 const Operation& operation(std::size_t index);
+
+// The modes' timed directions: ECB (n blocks per call, encryption), CBC encryption, CBC decryption
+// and CTR (the same both ways). `cipherkit speed` and the modes benchmark (bench/) time these.
+struct ModeRow {
+  cipherkit::Mode mode;
+  cipherkit::Direction direction;
+};
+constexpr ModeRow kModeRows[] = {{cipherkit::Mode::ecb, cipherkit::Direction::encrypt},
+                                 {cipherkit::Mode::cbc, cipherkit::Direction::encrypt},
+                                 {cipherkit::Mode::cbc, cipherkit::Direction::decrypt},
+                                 {cipherkit::Mode::ctr, cipherkit::Direction::encrypt}};
+constexpr std::size_t kModeRowCount = sizeof kModeRows / sizeof kModeRows[0];
+// "ecb", "cbc-encrypt", "cbc-decrypt", "ctr": the mode's name, and the direction where the two
+// differ in cost.
+std::string mode_row_name(const ModeRow& row);
+bool operator==(const ModeRow& a, const ModeRow& b);
+// The row of that name, or nullptr.
+const ModeRow* find_mode_row(const std::string& name);
+
+// The message of a mode operation: 64 KiB, the piece the tool feeds its ModeCipher.
+constexpr std::size_t kModeMessageBytes = 64 << 10;
+// The mode operations (Kind::kMessage): every cipher in every ModeRow, the cipher made over the
+// C interface (LibraryCipher, its multi-block routines on the processor path in use) with the
+// measured key, a fresh ModeCipher per call; named "des ecb, 64 KiB" and so on.
+std::size_t mode_operation_count();
+const Operation& mode_operation(std::size_t index);
 
 // Runs every operation's records on its known answers (the ciphers' measured vectors, both ways,
 // and the RFC 1321 suite); returns one message per failure, each starting with the algorithm.

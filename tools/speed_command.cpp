@@ -1,5 +1,6 @@
-// cipherkit speed: times the operations of the shared table (client/measure.h), which the
-// benchmarks time as well, and prints one row per operation.
+// cipherkit speed: times the operations of the shared tables (client/measure.h: block operations,
+// key schedules, digests, then the modes), which the benchmarks time as well, and prints one row
+// per operation.
 // SPDX-License-Identifier: MIT
 #include <chrono>
 #include <cstdint>
@@ -45,7 +46,9 @@ std::string speed_help() {
          "bytes\n"
          "per second) and cycles per byte, key schedules in keys per second and nanoseconds per "
          "key,\n"
-         "MD5 at several message sizes. ALGORITHM is " +
+         "MD5 at several message sizes, and each cipher's modes (ECB, CBC encryption and "
+         "decryption,\n"
+         "CTR) over 64 KiB messages in MB/s. ALGORITHM is " +
          cipherkit_client::cipher_names() +
          " or md5; with none,\n"
          "all are measured. These are the same operations as the benchmarks in bench/.\n"
@@ -129,6 +132,52 @@ std::string with_unit(double value) {
   return format("%.0f", value);
 }
 
+#ifdef CIPHERKIT_HAVE_TSC
+constexpr bool kHaveCycles = true;
+#else
+constexpr bool kHaveCycles = false;
+#endif
+
+// The operations of the algorithms named (ciphers by their names or aliases, and md5; all when
+// none is): the block, key-schedule and digest operations, then the modes over 64 KiB messages.
+std::vector<const cipherkit_client::Operation*> select_operations(const ParsedArgs& parsed) {
+  std::vector<std::string> wanted;
+  for (const std::string& name : parsed.operands) {
+    const cipherkit_client::CipherDescription* cipher = cipherkit_client::find_cipher(name);
+    if (cipher == nullptr && name != "md5") {
+      throw UsageError("speed", "unknown algorithm '" + name + "'",
+                       "expected " + cipherkit_client::cipher_names() + " or md5");
+    }
+    wanted.push_back(cipher != nullptr ? cipher->name : name);
+  }
+  std::vector<const cipherkit_client::Operation*> selected;
+  const auto select = [&](const cipherkit_client::Operation& op) {
+    bool take = wanted.empty();
+    for (const std::string& name : wanted) take = take || name == op.algorithm;
+    if (take && op.run != nullptr) selected.push_back(&op);
+  };
+  for (std::size_t i = 0; i < cipherkit_client::operation_count(); ++i)
+    select(cipherkit_client::operation(i));
+  for (std::size_t i = 0; i < cipherkit_client::mode_operation_count(); ++i)
+    select(cipherkit_client::mode_operation(i));
+  return selected;
+}
+
+// One line of the table: MB/s and cycles per byte, or keys per second and ns per key.
+void print_row(const cipherkit_client::Operation& op, const Sample& sample) {
+  std::string mbps = "-", cpb = "-", keys = "-", ns = "-";
+  if (op.kind == cipherkit_client::Kind::kKeySchedule || op.bytes == 0) {
+    keys = with_unit(1 / sample.seconds);
+    ns = format("%.1f", sample.seconds * 1e9);
+  } else {
+    const double bytes = static_cast<double>(op.bytes);
+    mbps = format("%.1f", bytes / sample.seconds / 1e6);
+    if (kHaveCycles) cpb = format("%.2f", sample.cycles / bytes);
+  }
+  std::printf("%-40s %10s %10s %12s %10s\n", op.name.c_str(), mbps.c_str(), cpb.c_str(),
+              keys.c_str(), ns.c_str());
+}
+
 }  // namespace
 
 int speed_command(const std::vector<std::string>& args) {
@@ -153,60 +202,27 @@ int speed_command(const std::vector<std::string>& args) {
                        "expected a number of seconds from 0.001 to 60");
     }
   }
-  // Ciphers by their names or aliases, and md5.
-  std::vector<std::string> wanted;
-  for (const std::string& name : parsed.operands) {
-    const cipherkit_client::CipherDescription* cipher = cipherkit_client::find_cipher(name);
-    if (cipher == nullptr && name != "md5") {
-      throw UsageError("speed", "unknown algorithm '" + name + "'",
-                       "expected " + cipherkit_client::cipher_names() + " or md5");
-    }
-    wanted.push_back(cipher != nullptr ? cipher->name : name);
-  }
-
-  std::vector<std::size_t> selected;
-  for (std::size_t i = 0; i < cipherkit_client::operation_count(); ++i) {
-    const cipherkit_client::Operation& op = cipherkit_client::operation(i);
-    bool take = wanted.empty();
-    for (const std::string& name : wanted) take = take || name == op.algorithm;
-    if (take && op.run != nullptr) selected.push_back(i);
-  }
-
+  const std::vector<const cipherkit_client::Operation*> selected = select_operations(parsed);
   if (!quick_option.empty() && !selected.empty()) {
     seconds = kQuickSeconds / static_cast<double>(selected.size());
     if (seconds > kDefaultSeconds) seconds = kDefaultSeconds;
   }
 
-#ifdef CIPHERKIT_HAVE_TSC
-  const bool have_cycles = true;
-#else
-  const bool have_cycles = false;
-#endif
   const bool progress_on_tty = cipherkit_isatty(cipherkit_fileno(stderr)) != 0;
   std::printf("cipherkit %s speed, %.3g s per operation%s, %s\n", kVersion, seconds,
               quick_option.empty() ? "" : " (quick)",
-              have_cycles ? "cycles from the time-stamp counter" : "no cycle counter");
+              kHaveCycles ? "cycles from the time-stamp counter" : "no cycle counter");
   std::printf("%-40s %10s %10s %12s %10s\n", "operation", "MB/s", "cycles/B", "keys/s", "ns/key");
   std::fflush(stdout);
   for (std::size_t n = 0; n < selected.size(); ++n) {
-    const cipherkit_client::Operation& op = cipherkit_client::operation(selected[n]);
+    const cipherkit_client::Operation& op = *selected[n];
     std::fprintf(stderr, "%s[%lu/%lu] %s ...%s", progress_on_tty ? "\r\033[K" : "",
                  static_cast<unsigned long>(n + 1), static_cast<unsigned long>(selected.size()),
                  op.name.c_str(), progress_on_tty ? "" : "\n");
     std::fflush(stderr);
     const Sample sample = measure(op, seconds);
-    std::string mbps = "-", cpb = "-", keys = "-", ns = "-";
-    if (op.kind == cipherkit_client::Kind::kKeySchedule || op.bytes == 0) {
-      keys = with_unit(1 / sample.seconds);
-      ns = format("%.1f", sample.seconds * 1e9);
-    } else {
-      const double bytes = static_cast<double>(op.bytes);
-      mbps = format("%.1f", bytes / sample.seconds / 1e6);
-      if (have_cycles) cpb = format("%.2f", sample.cycles / bytes);
-    }
     if (progress_on_tty) std::fputs("\r\033[K", stderr);
-    std::printf("%-40s %10s %10s %12s %10s\n", op.name.c_str(), mbps.c_str(), cpb.c_str(),
-                keys.c_str(), ns.c_str());
+    print_row(op, sample);
     std::fflush(stdout);
   }
   if (selected.empty()) std::printf("(no operations to measure)\n");

@@ -175,9 +175,20 @@ TEST(CliSelftest, MissingOrMalformedVectorFilesAreErrors) {
             "0101010101010101 80000000000000 95F8A5E5DD31D900'\n");
 }
 
+// What `cipherkit speed` measures, in its order: the shared operations, then the modes.
+std::vector<const cipherkit_client::Operation*> speed_operations() {
+  std::vector<const cipherkit_client::Operation*> ops;
+  for (std::size_t i = 0; i < cipherkit_client::operation_count(); ++i)
+    ops.push_back(&cipherkit_client::operation(i));
+  for (std::size_t i = 0; i < cipherkit_client::mode_operation_count(); ++i)
+    ops.push_back(&cipherkit_client::mode_operation(i));
+  return ops;
+}
+
 // The table of a whole run, with a short time per operation and with --quick, which shares a
 // budget of under 2 s among the operations and says so in the heading.
 TEST(CliSpeed, ShortRunsPrintOneWellFormedRowPerOperation) {
+  const std::vector<const cipherkit_client::Operation*> ops = speed_operations();
   for (const std::vector<std::string>& options :
        std::vector<std::vector<std::string>>{{"--seconds", "0.002"}, {"--quick"}}) {
     SCOPED_TRACE(options[0]);
@@ -195,7 +206,7 @@ TEST(CliSpeed, ShortRunsPrintOneWellFormedRowPerOperation) {
     EXPECT_EQ(heading[2].matched, options[0] == "--quick") << out[0];
     EXPECT_TRUE(std::regex_match(out[1], std::regex("operation +MB/s +cycles/B +keys/s +ns/key")))
         << out[1];
-    const std::size_t count = cipherkit_client::operation_count();
+    const std::size_t count = ops.size();
     if (count == 0) {
       EXPECT_EQ(out[2], "(no operations to measure)");
       continue;
@@ -208,7 +219,7 @@ TEST(CliSpeed, ShortRunsPrintOneWellFormedRowPerOperation) {
     const std::regex cycles("[0-9]+\\.[0-9]+|-");
     const std::regex keys("[0-9]+(\\.[0-9]+)?[kMG]?");
     for (std::size_t i = 0; i < count; ++i) {
-      const cipherkit_client::Operation& op = cipherkit_client::operation(i);
+      const cipherkit_client::Operation& op = *ops[i];
       const std::string& row = out[2 + i];
       SCOPED_TRACE(row);
       // The name, then MB/s, cycles/B, keys/s and ns/key; "-" where a column does not apply.
@@ -235,8 +246,7 @@ TEST(CliSpeed, ShortRunsPrintOneWellFormedRowPerOperation) {
     }
     // Progress on standard error: one "[n/count] name ..." line per operation (not a terminal).
     EXPECT_EQ(lines(r.err).size(), count);
-    EXPECT_EQ(lines(r.err)[0],
-              "[1/" + std::to_string(count) + "] " + cipherkit_client::operation(0).name + " ...");
+    EXPECT_EQ(lines(r.err)[0], "[1/" + std::to_string(count) + "] " + ops[0]->name + " ...");
   }
 }
 
