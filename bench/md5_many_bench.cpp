@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -28,7 +30,6 @@
 #include <vector>
 
 #include "bench.h"
-#include "client/measure.h"
 
 namespace cipherkit_client {
 namespace {
@@ -60,24 +61,20 @@ FileSet make_set(const std::string& dir, const std::string& title, std::size_t c
                  std::size_t size) {
   FileSet set;
   set.title = title;
-  std::vector<unsigned char> content(size);
+  std::string content(size, '\0');
+  std::uint32_t x = static_cast<std::uint32_t>(count * 2654435761u + size);
   for (std::size_t i = 0; i < count; ++i) {
-    fill_pattern(content.data(), size, static_cast<std::uint32_t>(count * 2654435761u + size + i));
+    for (char& c : content) {
+      x = x * 1664525u + 1013904223u;
+      c = static_cast<char>(x >> 24);
+    }
     set.paths.push_back(dir + "/" + std::to_string(size) + "-" + std::to_string(i));
     std::ofstream file(set.paths.back(), std::ios::binary);
-    file.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(size));
+    file.write(content.data(), static_cast<std::streamsize>(size));
     if (!file) throw std::runtime_error("cannot write " + set.paths.back());
     set.bytes += size;
   }
   return set;
-}
-
-std::vector<FileSet> make_sets(const std::string& dir, bool smoke) {
-  const std::size_t scale = smoke ? 16 : 1;
-  return {
-      make_set(dir, smoke ? "62 files of 64 KiB" : "1,000 files of 64 KiB", 1000 / scale, 64 << 10),
-      make_set(dir, smoke ? "4 files of 4 MiB" : "64 files of 4 MiB", 64 / scale, 4 << 20),
-      make_set(dir, smoke ? "1 file of 16 MiB" : "1 file of 256 MiB", 1, (256 << 20) / scale)};
 }
 
 struct Row {
@@ -87,34 +84,43 @@ struct Row {
   double best = 1e300;               // seconds
 };
 
-std::vector<Library> peers() {
-  std::vector<Library> list;
+double now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int run(int argc, char** argv) {
+  RoundOptions options;
+  options.rounds = 7;
+  if (!parse_round_options(argc, argv, "cipherkit_bench_md5_many", &options)) return 2;
+  const bool smoke = options.smoke;
+  int rounds = options.rounds;
+  const std::string markdown = options.markdown;
+  if (smoke) rounds = 1;
+  std::string dir = temp_dir() + "/cipherkit-bench-many-XXXXXX";
+  if (mkdtemp(&dir[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
+  struct Cleanup {
+    std::string dir;
+    ~Cleanup() {
+      try {
+        output_of({"rm", "-rf", dir});
+      } catch (const std::exception&) {
+      }
+    }
+  } cleanup{dir};
+  const std::size_t scale = smoke ? 16 : 1;
+  std::vector<FileSet> sets = {
+      make_set(dir, smoke ? "62 files of 64 KiB" : "1,000 files of 64 KiB", 1000 / scale, 64 << 10),
+      make_set(dir, smoke ? "4 files of 4 MiB" : "64 files of 4 MiB", 64 / scale, 4 << 20),
+      make_set(dir, smoke ? "1 file of 16 MiB" : "1 file of 256 MiB", 1, (256 << 20) / scale)};
+
+  const unsigned all = cpus();
+  std::vector<Library> peers;
 #ifdef CIPHERKIT_HAVE_NETTLE
-  list.push_back(nettle_library());
+  peers.push_back(nettle_library());
 #endif
 #ifdef CIPHERKIT_HAVE_BOTAN
-  list.push_back(botan_library());
+  peers.push_back(botan_library());
 #endif
-  return list;
-}
-
-// A peer's file digest called for every file in turn.
-std::function<std::string()> file_after_file(const Library& peer,
-                                             const std::vector<std::string>& paths) {
-  auto fn = peer.md5_file_hex;
-  return [fn, paths] {
-    std::string out;
-    for (const std::string& path : paths) {
-      char hex[33] = {};
-      if (!fn(path.c_str(), hex)) throw std::runtime_error("cannot read");
-      out += std::string(hex) + "  " + path + "\n";
-    }
-    return out;
-  };
-}
-
-// Per set: md5sum, the tool at -j 1 and -j CPUs, each peer file after file.
-std::vector<Row> make_rows(const std::vector<FileSet>& sets, unsigned all) {
   std::vector<Row> rows;
   for (std::size_t s = 0; s < sets.size(); ++s) {
     const std::vector<std::string>& paths = sets[s].paths;
@@ -129,28 +135,43 @@ std::vector<Row> make_rows(const std::vector<FileSet>& sets, unsigned all) {
       rows.push_back(
           {s, "cipherkit md5 -j " + std::to_string(j), [tool] { return output_of(tool); }});
     }
-    for (const Library& peer : peers())
-      rows.push_back({s, peer.id + ", file after file", file_after_file(peer, paths)});
+    for (const Library& peer : peers) {
+      auto fn = peer.md5_file_hex;
+      rows.push_back({s, peer.id + ", file after file", [fn, paths] {
+                        std::string out;
+                        for (const std::string& path : paths) {
+                          char hex[33] = {};
+                          if (!fn(path.c_str(), hex)) throw std::runtime_error("cannot read");
+                          out += std::string(hex) + "  " + path + "\n";
+                        }
+                        return out;
+                      }});
+    }
   }
-  return rows;
-}
 
-// The checks, which also bring every file into the page cache: every row prints md5sum's output.
-bool check_rows(const std::vector<Row>& rows, const std::vector<FileSet>& sets) {
+  // The checks, which also bring every file into the page cache.
   std::map<std::size_t, std::string> expected;
-  for (const Row& row : rows) {
+  for (Row& row : rows) {
     const std::string out = row.run();
     if (row.name == "md5sum") expected[row.set] = out;
     if (out != expected[row.set]) {
       std::cerr << row.name << " on " << sets[row.set].title << ": not md5sum's output\n";
-      return false;
+      return 1;
     }
   }
-  return true;
-}
+  std::mt19937 shuffle(12345);
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  for (int round = 0; round < rounds; ++round) {
+    std::shuffle(order.begin(), order.end(), shuffle);
+    for (std::size_t i : order) {
+      const double start = now();
+      rows[i].run();
+      rows[i].best = std::min(rows[i].best, now() - start);
+    }
+    std::cerr << "round " << round + 1 << " of " << rounds << "\n";
+  }
 
-std::string table_of(const std::vector<Row>& rows, const std::vector<FileSet>& sets, int rounds,
-                     unsigned all) {
   std::ostringstream table;
   table << "| Files | Row | GB/s | × md5sum |\n|---|---|---:|---:|\n";
   for (std::size_t s = 0; s < sets.size(); ++s) {
@@ -170,39 +191,7 @@ std::string table_of(const std::vector<Row>& rows, const std::vector<FileSet>& s
   table << "\nBest of " << rounds << " interleaved rounds; " << all
         << " CPUs; each md5sum and cipherkit row is one process over the whole set, its start "
            "included.\n";
-  return table.str();
-}
-
-// The temporary directory of the sets, removed at the end.
-struct TempDir {
-  std::string path = temp_dir() + "/cipherkit-bench-many-XXXXXX";
-  TempDir() {
-    if (mkdtemp(&path[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
-  }
-  ~TempDir() {
-    try {
-      output_of({"rm", "-rf", path});
-    } catch (const std::exception&) {
-    }
-  }
-};
-
-int run(int argc, char** argv) {
-  RoundOptions options;
-  options.rounds = 7;
-  if (!parse_round_options(argc, argv, "cipherkit_bench_md5_many", &options)) return 2;
-  const int rounds = options.smoke ? 1 : options.rounds;
-  const TempDir dir;
-  const std::vector<FileSet> sets = make_sets(dir.path, options.smoke);
-  const unsigned all = cpus();
-  std::vector<Row> rows = make_rows(sets, all);
-  if (!check_rows(rows, sets)) return 1;
-  run_interleaved(rows.size(), rounds, [&](std::size_t i) {
-    const double start = seconds_now();
-    rows[i].run();
-    rows[i].best = std::min(rows[i].best, seconds_now() - start);
-  });
-  write_table(table_of(rows, sets, rounds, all), options.markdown);
+  write_table(table.str(), markdown);
   return 0;
 }
 
