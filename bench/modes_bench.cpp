@@ -165,18 +165,20 @@ int run(int argc, char** argv) {
                         {},
                         [&] { return theirs == reference; }});
       }
-      const std::vector<std::string> tool = {CIPHERKIT_BENCH_TOOL,
-                                             "encrypt",
-                                             std::string(kCiphers[c].name) + "-" + mode_name(mode),
-                                             "--key",
-                                             kKeys[c],
-                                             "--iv",
-                                             kIvHex,
-                                             "--no-padding",
-                                             "--in",
-                                             in_path,
-                                             "--out",
-                                             out_path};
+      std::vector<std::string> tool = {CIPHERKIT_BENCH_TOOL,
+                                       "encrypt",
+                                       std::string(kCiphers[c].name) + "-" + mode_name(mode),
+                                       "--key",
+                                       kKeys[c],
+                                       "--iv",
+                                       kIvHex,
+                                       "--no-padding",
+                                       "--in",
+                                       in_path,
+                                       "--out",
+                                       out_path};
+      // The tool refuses --no-padding for the modes that never pad.
+      if (mode != Mode::ecb && mode != Mode::cbc) tool.erase(tool.begin() + 7);
       rows.push_back({cipher, mode, "cipherkit encrypt",
                       [tool] {
                         std::string ignored;

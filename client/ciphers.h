@@ -134,7 +134,7 @@ inline constexpr CipherDescription kCiphers[] = {
     {
         CIPHERKIT_DES,
         "des",
-        "DES (FIPS 46-3): 8-byte key (parity bits are ignored)",
+        "DES (FIPS 46-3); the key's parity bits are ignored",
         {{8}},
         8,  // default key size
         1,  // key parts
@@ -159,8 +159,7 @@ inline constexpr CipherDescription kCiphers[] = {
         // SP 800-67: C = E_K3(D_K2(E_K1(P))); a 16-byte key is keying option 2, K3 = K1.
         CIPHERKIT_TRIPLE_DES,
         "3des",
-        "triple DES, EDE (NIST SP 800-67): 24-byte key K1 K2 K3, or 16 bytes K1 K2\n"
-        "with K3 = K1",
+        "triple DES, EDE (NIST SP 800-67): key K1 K2 K3, or K1 K2 with K3 = K1",
         {{16, 24}},
         24,  // default key size
         3,   // key parts
@@ -189,7 +188,7 @@ inline constexpr CipherDescription kCiphers[] = {
     {
         CIPHERKIT_RC5,
         "rc5",
-        "RC5-32/12/16: 16-byte key, 12 rounds",
+        "RC5-32 (Rivest's RC5 paper), 12 rounds unless the name says otherwise",
         {{16}},
         16,  // default key size
         1,   // key parts
@@ -212,7 +211,7 @@ inline constexpr CipherDescription kCiphers[] = {
     {
         CIPHERKIT_IDEA,
         "idea",
-        "IDEA: 16-byte key",
+        "IDEA (Lai and Massey)",
         {{16}},
         16,  // default key size
         1,   // key parts
@@ -242,7 +241,7 @@ inline constexpr CipherDescription kCiphers[] = {
         // RFC 2144: keys of up to 80 bits run 12 rounds; IEncrypt's 8-byte key is one of them.
         CIPHERKIT_CAST128,
         "cast",
-        "CAST-128 (RFC 2144): 8-byte key, 12 rounds",
+        "CAST-128 (RFC 2144): 12 rounds for keys up to 10 bytes, 16 beyond",
         {{8}},
         8,  // default key size
         1,  // key parts

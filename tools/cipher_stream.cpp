@@ -156,6 +156,11 @@ bool block_mode(Mode mode) { return mode == Mode::ecb || mode == Mode::cbc; }
 // The message for a status that ends the command, in the shape "COMMAND: what; expected".
 std::string status_message(const std::string& command, Status status, bool encrypt,
                            unsigned long long total) {
+  // An empty input would otherwise be reported as a bad last block, which it does not have.
+  if (!encrypt && total == 0) {
+    return command +
+           ": the input is empty; expected the whole output of an encryption in this mode";
+  }
   switch (status) {
     case Status::not_whole_blocks:
       return command + ": the input is " + std::to_string(total) +
@@ -213,6 +218,10 @@ int stream_command(bool encrypt, const ParsedArgs& parsed) {
         hex = true;
         break;
       case kNoPadding:
+        if (!padding) {
+          throw UsageError(command, mode + " does not pad",
+                           "expected --no-padding with ecb or cbc only");
+        }
         padding = false;
         break;
       default:
@@ -243,7 +252,7 @@ int stream_command(bool encrypt, const ParsedArgs& parsed) {
     }
     iv = hex_value(command, "the IV", iv_text);
     if (iv.size() != cipherkit::iv_size(choice.mode)) {
-      throw UsageError(command, "the IV is " + std::to_string(iv.size()) + " bytes",
+      throw UsageError(command, "the IV is " + bytes_text(iv.size()),
                        "expected 8 bytes (16 hex digits)");
     }
   }
@@ -288,7 +297,7 @@ int stream_command(bool encrypt, const ParsedArgs& parsed) {
 
 std::string list_help() {
   return "Usage: cipherkit list\n"
-         "List every cipher with its names, key sizes and defaults, and every mode of\n"
+         "List every cipher with its names, key sizes and round counts, and every mode of\n"
          "operation, as 'cipherkit encrypt' and 'cipherkit decrypt' take them.\n"
          "\n"
          "Options:\n"
@@ -308,10 +317,10 @@ int list_command(const std::vector<std::string>& args) {
       names += std::string(", ") + alias;
     }
     if (cipher.has_rounds()) names += ", " + std::string(cipher.name) + "-32/ROUNDS[/KEYBYTES]";
-    out += "  " + names + "\n      keys of " + key_sizes_text(cipher) + ", default " +
-           std::to_string(cipher.default_key_size) + " bytes";
+    out += "  " + names + "\n      keys of " + key_sizes_text(cipher);
     if (cipher.has_rounds()) {
-      out += "; " + rounds_text(cipher) + " rounds, default " + std::to_string(cipher.rounds);
+      out += "; " + rounds_text(cipher) + " rounds, " + std::to_string(cipher.rounds) +
+             " unless the name or --rounds says otherwise";
     }
     out += "\n";
   }
