@@ -39,15 +39,6 @@ namespace {
 // length of the data.
 constexpr std::size_t kChunk = 64 * 1024;
 
-int hex_digit(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool is_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // A key or IV typed in hex; what names it in messages, which never show its digits.
 Bytes hex_value(const std::string& command, const std::string& what, const std::string& text) {
   const cipherkit_client::HexParse parsed = cipherkit_client::from_hex(text);
@@ -85,71 +76,16 @@ Bytes key_from_file(const std::string& command, const std::string& name) {
   return key;
 }
 
-// Hex text read in pieces: digits of either case, white space anywhere between bytes or digits.
-class HexDecoder {
- public:
-  explicit HexDecoder(const std::string& command) : command_(command) {}
-  // Decodes n characters into out (room for n / 2 + 1 bytes); returns the bytes written.
-  std::size_t decode(const unsigned char* text, std::size_t n, unsigned char* out) {
-    std::size_t written = 0;
-    for (std::size_t i = 0; i < n; ++i, ++offset_) {
-      if (is_space(text[i])) continue;
-      const int digit = hex_digit(text[i]);
-      if (digit < 0) {
-        throw Failure(command_ + ": byte " + std::to_string(offset_ + 1) +
-                      " of the input is not a hex digit or white space; expected hex with "
-                      "--hex");
-      }
-      if (high_ < 0) {
-        high_ = digit;
-      } else {
-        out[written++] = static_cast<unsigned char>(high_ << 4 | digit);
-        high_ = -1;
-      }
-    }
-    return written;
+// The input's hex decoded, or the command's message at a character that is not hex.
+std::size_t decode_hex(const std::string& command, cipherkit_client::HexDecoder& decoder,
+                       const unsigned char* text, std::size_t n, unsigned char* out) {
+  const std::size_t written = decoder.decode(text, n, out);
+  if (written == cipherkit_client::HexDecoder::kBadCharacter) {
+    throw Failure(command + ": byte " + std::to_string(decoder.offset() + 1) +
+                  " of the input is not a hex digit or white space; expected hex with --hex");
   }
-  void finish() const {
-    if (high_ >= 0) {
-      throw Failure(command_ +
-                    ": the input ends in half a byte (an odd number of hex digits); "
-                    "expected two hex digits per byte");
-    }
-  }
-
- private:
-  std::string command_;
-  unsigned long long offset_ = 0;
-  int high_ = -1;
-};
-
-// Upper-case hex, 64 digits (32 bytes) a line.
-class HexEncoder {
- public:
-  // Writes into text (room for 2 * n + n / 32 + 1 characters); returns the characters written.
-  std::size_t encode(const unsigned char* bytes, std::size_t n, unsigned char* text) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::size_t written = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      text[written++] = static_cast<unsigned char>(kDigits[bytes[i] >> 4]);
-      text[written++] = static_cast<unsigned char>(kDigits[bytes[i] & 15]);
-      if (++column_ == 32) {
-        text[written++] = '\n';
-        column_ = 0;
-      }
-    }
-    return written;
-  }
-  // The newline that ends a last, shorter line.
-  std::size_t finish(unsigned char* text) const {
-    if (column_ == 0) return 0;
-    text[0] = '\n';
-    return 1;
-  }
-
- private:
-  std::size_t column_ = 0;
-};
+  return written;
+}
 
 bool block_mode(Mode mode) { return mode == Mode::ecb || mode == Mode::cbc; }
 
@@ -266,10 +202,10 @@ int stream_command(bool encrypt, const ParsedArgs& parsed) {
       padding ? cipherkit::Padding::pkcs7 : cipherkit::Padding::none, iv.data(), iv.size());
   DataInput input(command, in_name);
   DataOutput output(command, out_name);
-  HexDecoder decoder(command);
-  HexEncoder encoder;
+  cipherkit_client::HexDecoder decoder;
+  cipherkit_client::HexEncoder encoder(32);  // 64 digits a line
   std::vector<unsigned char> raw(kChunk), data(kChunk), result(kChunk + cipherkit::kBlockSize);
-  std::vector<unsigned char> text(hex ? 2 * result.size() + result.size() / 32 + 1 : 0);
+  std::vector<unsigned char> text(hex ? encoder.room(result.size()) : 0);
   const auto emit = [&](std::size_t n) {
     if (!hex) return output.write(result.data(), n);
     output.write(text.data(), encoder.encode(result.data(), n, text.data()));
@@ -278,13 +214,17 @@ int stream_command(bool encrypt, const ParsedArgs& parsed) {
   for (;;) {
     std::size_t got = input.read(hex ? raw.data() : data.data(), kChunk);
     if (got == 0) break;
-    if (hex) got = decoder.decode(raw.data(), got, data.data());
+    if (hex) got = decode_hex(command, decoder, raw.data(), got, data.data());
     total += got;
     const cipherkit::Result r = stream.update(data.data(), got, result.data(), result.size());
     if (r.status != Status::ok) throw Failure(status_message(command, r.status, encrypt, total));
     emit(r.size);
   }
-  if (hex) decoder.finish();
+  if (hex && decoder.in_byte()) {
+    throw Failure(command +
+                  ": the input ends in half a byte (an odd number of hex digits); expected two "
+                  "hex digits per byte");
+  }
   const cipherkit::Result last = stream.finish(result.data(), result.size());
   if (last.status != Status::ok) {
     throw Failure(status_message(command, last.status, encrypt, total));

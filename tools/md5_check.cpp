@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "client/bytes.h"
 #include "md5_format.h"
 #include "md5_read.h"
 
@@ -18,15 +19,6 @@ namespace cipherkit_cli {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-bool is_hex(const std::string& text) {
-  for (char c : text) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 std::string lower(std::string text) {
   for (char& c : text) {
@@ -69,12 +61,12 @@ LineKind parse_line(std::string line, Md5LineStyle* style, std::string* name, st
     ++k;
     while (k < n && is_blank(line[k])) ++k;
     *digest = before_nul(line.substr(k));
-    if (digest->size() != 32 || !is_hex(*digest)) return LineKind::kBad;
+    if (digest->size() != 32 || !cipherkit_client::all_hex(*digest)) return LineKind::kBad;
   } else {
     if (n - i < 34) return LineKind::kBad;
     *digest = line.substr(i, 32);
     const std::size_t j = i + 32;
-    if (!is_hex(*digest) || !is_blank(line[j])) return LineKind::kBad;
+    if (!cipherkit_client::all_hex(*digest) || !is_blank(line[j])) return LineKind::kBad;
     // "DIGEST  NAME" / "DIGEST *NAME", or the reversed-BSD "DIGEST NAME". The first line that
     // parses fixes which of the two the rest of the input may use.
     const bool gnu = n - j >= 3 && (line[j + 1] == ' ' || line[j + 1] == '*');
