@@ -18,10 +18,6 @@ const std::vector<OptionSpec>& cipher_options();
 // Runs the stream form; parsed holds at least one option of it and no --help.
 int stream_command(bool encrypt, const ParsedArgs& parsed);
 
-// `cipherkit list`: every cipher, mode, key size and default.
-int list_command(const std::vector<std::string>& args);
-std::string list_help();
-
 }  // namespace cipherkit_cli
 
 #endif  // CIPHERKIT_TOOLS_CIPHER_STREAM_H

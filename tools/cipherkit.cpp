@@ -8,6 +8,7 @@
 #include "cipher_stream.h"
 #include "cli.h"
 #include "client/ciphers.h"
+#include "list_command.h"
 
 namespace cipherkit_cli {
 
