@@ -114,6 +114,129 @@ std::string status_message(const std::string& command, Status status, bool encry
 
 }  // namespace
 
+namespace {
+
+// The stream form's options, read once in command-line order; the last of each kind wins.
+struct StreamOptions {
+  const std::string* key = nullptr;  // --key HEX
+  const std::string* key_file = nullptr;
+  const std::string* iv = nullptr;
+  std::string in, out;
+  bool hex = false;
+  bool padding = false;
+  int rounds = 0;  // --rounds N; 0 when not given
+};
+
+StreamOptions read_options(const std::string& command, const ParsedArgs& parsed, Mode mode) {
+  StreamOptions o;
+  o.padding = block_mode(mode);
+  const std::string* rounds = nullptr;
+  for (const ParsedOption& option : parsed.options) {
+    switch (option.id) {
+      case kKey:
+        o.key = &option.value;
+        break;
+      case kKeyFile:
+        o.key_file = &option.value;
+        break;
+      case kIv:
+        o.iv = &option.value;
+        break;
+      case kIn:
+        o.in = option.value;
+        break;
+      case kOut:
+        o.out = option.value;
+        break;
+      case kHex:
+        o.hex = true;
+        break;
+      case kNoPadding:
+        if (!block_mode(mode)) {
+          throw UsageError(command, std::string(cipherkit::mode_name(mode)) + " does not pad",
+                           "expected --no-padding with ecb or cbc only");
+        }
+        o.padding = false;
+        break;
+      case kRounds:
+        rounds = &option.value;
+        break;
+      default:
+        break;
+    }
+  }
+  if ((o.key == nullptr) == (o.key_file == nullptr)) {
+    throw UsageError(command, o.key != nullptr ? "both --key and --key-file given" : "missing key",
+                     "expected one of --key HEX and --key-file FILE");
+  }
+  if (rounds != nullptr) {
+    const auto number = cipherkit_client::number_field(*rounds);
+    if (!number || *number == 0 || *number > 255) {
+      throw UsageError(command, "--rounds '" + *rounds + "' is not a round count",
+                       "expected a number such as 12");
+    }
+    o.rounds = static_cast<int>(*number);
+  }
+  return o;
+}
+
+// The IV the mode needs (none for ecb), checked against the mode.
+Bytes read_iv(const std::string& command, Mode mode, const std::string* text) {
+  const std::string name = cipherkit::mode_name(mode);
+  if (mode == Mode::ecb) {
+    if (text != nullptr) throw UsageError(command, "ecb takes no IV", "expected no --iv");
+    return {};
+  }
+  if (text == nullptr) {
+    throw UsageError(command, name + " needs an IV", "expected --iv with 16 hex digits (8 bytes)");
+  }
+  Bytes iv = hex_value(command, "the IV", *text);
+  if (iv.size() != cipherkit::iv_size(mode)) {
+    throw UsageError(command, "the IV is " + bytes_text(iv.size()),
+                     "expected 8 bytes (16 hex digits)");
+  }
+  return iv;
+}
+
+// Runs the whole input through the stream into the output, chunk by chunk, in or out of hex.
+void run_stream(const std::string& command, bool encrypt, cipherkit::ModeCipher& stream,
+                const StreamOptions& o) {
+  DataInput input(command, o.in);
+  DataOutput output(command, o.out);
+  cipherkit_client::HexDecoder decoder;
+  cipherkit_client::HexEncoder encoder(32);  // 64 digits a line
+  std::vector<unsigned char> raw(kChunk), data(kChunk), result(kChunk + cipherkit::kBlockSize);
+  std::vector<unsigned char> text(o.hex ? encoder.room(result.size()) : 0);
+  const auto emit = [&](std::size_t n) {
+    if (!o.hex) return output.write(result.data(), n);
+    output.write(text.data(), encoder.encode(result.data(), n, text.data()));
+  };
+  unsigned long long total = 0;
+  for (;;) {
+    std::size_t got = input.read(o.hex ? raw.data() : data.data(), kChunk);
+    if (got == 0) break;
+    if (o.hex) got = decode_hex(command, decoder, raw.data(), got, data.data());
+    total += got;
+    const cipherkit::Result r = stream.update(data.data(), got, result.data(), result.size());
+    if (r.status != Status::ok) throw Failure(status_message(command, r.status, encrypt, total));
+    emit(r.size);
+  }
+  if (o.hex && decoder.in_byte()) {
+    throw Failure(command +
+                  ": the input ends in half a byte (an odd number of hex digits); expected two "
+                  "hex digits per byte");
+  }
+  const cipherkit::Result last = stream.finish(result.data(), result.size());
+  if (last.status != Status::ok) {
+    throw Failure(status_message(command, last.status, encrypt, total));
+  }
+  emit(last.size);
+  if (o.hex) output.write(text.data(), encoder.finish(text.data()));
+  output.commit();
+}
+
+}  // namespace
+
 int stream_command(bool encrypt, const ParsedArgs& parsed) {
   const std::string command = encrypt ? "encrypt" : "decrypt";
   if (parsed.operands.empty()) {
@@ -126,112 +249,17 @@ int stream_command(bool encrypt, const ParsedArgs& parsed) {
                      "input");
   }
   const CipherChoice choice = parse_choice(command, parsed.operands[0]);
-  const std::string mode = cipherkit::mode_name(choice.mode);
-  std::string key_text, key_file, iv_text, in_name, out_name;
-  bool key_given = false, key_file_given = false, iv_given = false, hex = false;
-  bool padding = block_mode(choice.mode);
-  for (const ParsedOption& option : parsed.options) {
-    switch (option.id) {
-      case kKey:
-        key_text = option.value;
-        key_given = true;
-        break;
-      case kKeyFile:
-        key_file = option.value;
-        key_file_given = true;
-        break;
-      case kIv:
-        iv_text = option.value;
-        iv_given = true;
-        break;
-      case kIn:
-        in_name = option.value;
-        break;
-      case kOut:
-        out_name = option.value;
-        break;
-      case kHex:
-        hex = true;
-        break;
-      case kNoPadding:
-        if (!padding) {
-          throw UsageError(command, mode + " does not pad",
-                           "expected --no-padding with ecb or cbc only");
-        }
-        padding = false;
-        break;
-      default:
-        break;
-    }
-  }
-  if (key_given == key_file_given) {
-    throw UsageError(command, key_given ? "both --key and --key-file given" : "missing key",
-                     "expected one of --key HEX and --key-file FILE");
-  }
-  int rounds = 0;
-  for (const ParsedOption& option : parsed.options) {
-    if (option.id != kRounds) continue;
-    const auto number = cipherkit_client::number_field(option.value);
-    if (!number || *number == 0 || *number > 255) {
-      throw UsageError(command, "--rounds '" + option.value + "' is not a round count",
-                       "expected a number such as 12");
-    }
-    rounds = static_cast<int>(*number);
-  }
-  Bytes iv;
-  if (choice.mode == Mode::ecb) {
-    if (iv_given) throw UsageError(command, "ecb takes no IV", "expected no --iv");
-  } else {
-    if (!iv_given) {
-      throw UsageError(command, mode + " needs an IV",
-                       "expected --iv with 16 hex digits (8 bytes)");
-    }
-    iv = hex_value(command, "the IV", iv_text);
-    if (iv.size() != cipherkit::iv_size(choice.mode)) {
-      throw UsageError(command, "the IV is " + bytes_text(iv.size()),
-                       "expected 8 bytes (16 hex digits)");
-    }
-  }
-  Bytes key =
-      key_file_given ? key_from_file(command, key_file) : hex_value(command, "the key", key_text);
-  const cipherkit_client::KeyedCipher cipher = make_keyed(command, choice, key, rounds);
+  const StreamOptions options = read_options(command, parsed, choice.mode);
+  const Bytes iv = read_iv(command, choice.mode, options.iv);
+  Bytes key = options.key_file != nullptr ? key_from_file(command, *options.key_file)
+                                          : hex_value(command, "the key", *options.key);
+  const cipherkit_client::KeyedCipher cipher = make_keyed(command, choice, key, options.rounds);
   cipherkit::detail::wipe(key.data(), key.size());
 
   cipherkit::ModeCipher stream(
       *cipher, choice.mode, encrypt ? cipherkit::Direction::encrypt : cipherkit::Direction::decrypt,
-      padding ? cipherkit::Padding::pkcs7 : cipherkit::Padding::none, iv.data(), iv.size());
-  DataInput input(command, in_name);
-  DataOutput output(command, out_name);
-  cipherkit_client::HexDecoder decoder;
-  cipherkit_client::HexEncoder encoder(32);  // 64 digits a line
-  std::vector<unsigned char> raw(kChunk), data(kChunk), result(kChunk + cipherkit::kBlockSize);
-  std::vector<unsigned char> text(hex ? encoder.room(result.size()) : 0);
-  const auto emit = [&](std::size_t n) {
-    if (!hex) return output.write(result.data(), n);
-    output.write(text.data(), encoder.encode(result.data(), n, text.data()));
-  };
-  unsigned long long total = 0;
-  for (;;) {
-    std::size_t got = input.read(hex ? raw.data() : data.data(), kChunk);
-    if (got == 0) break;
-    if (hex) got = decode_hex(command, decoder, raw.data(), got, data.data());
-    total += got;
-    const cipherkit::Result r = stream.update(data.data(), got, result.data(), result.size());
-    if (r.status != Status::ok) throw Failure(status_message(command, r.status, encrypt, total));
-    emit(r.size);
-  }
-  if (hex && decoder.in_byte()) {
-    throw Failure(command +
-                  ": the input ends in half a byte (an odd number of hex digits); expected two "
-                  "hex digits per byte");
-  }
-  const cipherkit::Result last = stream.finish(result.data(), result.size());
-  if (last.status != Status::ok) {
-    throw Failure(status_message(command, last.status, encrypt, total));
-  }
-  emit(last.size);
-  if (hex) output.write(text.data(), encoder.finish(text.data()));
-  output.commit();
+      options.padding ? cipherkit::Padding::pkcs7 : cipherkit::Padding::none, iv.data(), iv.size());
+  run_stream(command, encrypt, stream, options);
   return kExitOk;
 }
 
