@@ -18,11 +18,9 @@
 #include <string_view>
 
 #include "cast/cast.h"
-#include "cast/cast.h"
 #include "cipherkit.h"
 #include "client/ciphers.h"
 #include "fuzz_common.h"
-#include "rc5/rc5.h"
 #include "rc5/rc5.h"
 
 using namespace cipherkit_client;

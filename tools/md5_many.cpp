@@ -4,7 +4,6 @@
 #include "md5_many.h"
 
 #include <cipherkit_c.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -21,7 +20,6 @@
 #include <system_error>
 #include <thread>
 #include <utility>
-
 
 #ifdef _WIN32
 #include <io.h>
@@ -276,8 +274,8 @@ class Worker {
     result.kind = kind;
     result.error = error;
     if (kind == Md5FileResult::Kind::kDigest) {
-      static_cast<void>(cipherkit_md5_lanes_finish(set_, j, lane_[j].buffer, lane_[j].filled,
-                                                   result.digest));
+      static_cast<void>(
+          cipherkit_md5_lanes_finish(set_, j, lane_[j].buffer, lane_[j].filled, result.digest));
     }
     if (lane_[j].file.get() >= 0) {
       lane_[j].file.reset();
