@@ -70,7 +70,8 @@ constexpr KeySizes kBlockSize = {{cipherkit::kBlockSize}};
 
 }  // namespace
 
-std::string cipher_help(bool encrypt) {
+std::string cipher_help(cipherkit::Direction direction) {
+  const bool encrypt = direction == cipherkit::Direction::encrypt;
   const std::string verb = encrypt ? "encrypt" : "decrypt";
   const std::string data = encrypt ? "plaintext" : "ciphertext";
   // NIST SP 800-17, the first row of the substitution table test (Table 4).
@@ -119,13 +120,14 @@ std::string cipher_help(bool encrypt) {
   return help;
 }
 
-int cipher_command(bool encrypt, const std::vector<std::string>& args) {
+int cipher_command(cipherkit::Direction direction, const std::vector<std::string>& args) {
+  const bool encrypt = direction == cipherkit::Direction::encrypt;
   const std::string command = encrypt ? "encrypt" : "decrypt";
   const ParsedArgs parsed = parse_args(command, args, cipher_options());
   for (const ParsedOption& option : parsed.options) {
-    if (option.id == kCipherHelp) return print_text(cipher_help(encrypt));
+    if (option.id == kCipherHelp) return print_text(cipher_help(direction));
   }
-  if (!parsed.options.empty()) return stream_command(encrypt, parsed);
+  if (!parsed.options.empty()) return stream_command(direction, parsed);
   const std::vector<std::string>& operands = parsed.operands;
   if (operands.empty()) {
     throw UsageError(command, "missing CIPHER",

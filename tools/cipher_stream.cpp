@@ -237,7 +237,8 @@ void run_stream(const std::string& command, bool encrypt, cipherkit::ModeCipher&
 
 }  // namespace
 
-int stream_command(bool encrypt, const ParsedArgs& parsed) {
+int stream_command(cipherkit::Direction direction, const ParsedArgs& parsed) {
+  const bool encrypt = direction == cipherkit::Direction::encrypt;
   const std::string command = encrypt ? "encrypt" : "decrypt";
   if (parsed.operands.empty()) {
     throw UsageError(command, "missing CIPHER[-MODE]",
@@ -257,7 +258,7 @@ int stream_command(bool encrypt, const ParsedArgs& parsed) {
   cipherkit::detail::wipe(key.data(), key.size());
 
   cipherkit::ModeCipher stream(
-      *cipher, choice.mode, encrypt ? cipherkit::Direction::encrypt : cipherkit::Direction::decrypt,
+      *cipher, choice.mode, direction,
       options.padding ? cipherkit::Padding::pkcs7 : cipherkit::Padding::none, iv.data(), iv.size());
   run_stream(command, encrypt, stream, options);
   return kExitOk;
