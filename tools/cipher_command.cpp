@@ -15,6 +15,7 @@
 #include "cli.h"
 #include "client/bytes.h"
 #include "client/ciphers.h"
+#include "hex_argument.h"
 
 namespace cipherkit_cli {
 
@@ -36,34 +37,17 @@ std::string describe_hex_lengths(const KeySizes& sizes) {
          (count == 1 && sizes.size[0] == 1 ? " byte)" : " bytes)");
 }
 
-// A character for a message: printable ASCII as itself, anything else as \xHH.
-std::string show_char(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  if (u >= 0x20 && u < 0x7f) return std::string(1, c);
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "\\x%02X", u);
-  return buf;
-}
-
-// The bytes of a hex argument of a length takes accepts. what names it in messages ("the des
-// key", "block 2"); a non-hex character or a wrong length is a usage error of the command, e.g.
-// "encrypt: the des key has 15 hex digits; expected 16 hex digits (8 bytes)".
-cipherkit_client::Bytes hex_argument(const std::string& command, const std::string& what,
-                                     const std::string& text, const std::string& expected,
-                                     const std::function<bool(std::size_t)>& takes) {
-  cipherkit_client::HexParse parsed = cipherkit_client::from_hex(text);
-  if (parsed.error == cipherkit_client::HexParse::Error::not_hex) {
-    throw UsageError(command,
-                     "'" + show_char(text[parsed.position]) + "' at position " +
-                         std::to_string(parsed.position + 1) + " of " + what +
-                         " is not a hex digit",
-                     expected);
-  }
-  if (text.size() % 2 != 0 || !takes(text.size() / 2)) {
+// A hex argument of a length takes accepts; wrong lengths are worded as hex_argument words an
+// odd one, e.g. "encrypt: the des key has 14 hex digits; expected 16 hex digits (8 bytes)".
+cipherkit_client::Bytes sized_hex(const std::string& command, const std::string& what,
+                                  const std::string& text, const std::string& expected,
+                                  const std::function<bool(std::size_t)>& takes) {
+  cipherkit_client::Bytes bytes = hex_argument(command, what, text, expected);
+  if (!takes(bytes.size())) {
     throw UsageError(command, what + " has " + std::to_string(text.size()) + " hex digits",
                      expected);
   }
-  return std::move(parsed.bytes);
+  return bytes;
 }
 
 constexpr KeySizes kBlockSize = {{cipherkit::kBlockSize}};
@@ -144,14 +128,14 @@ int cipher_command(cipherkit::Direction direction, const std::vector<std::string
   }
   // Check every argument before transforming anything, so bad input prints nothing on stdout.
   cipherkit_client::Bytes key =
-      hex_argument(command, "the " + std::string(cipher->name) + " key", operands[1], key_expected,
-                   [cipher](std::size_t size) { return takes_key_size(*cipher, size); });
+      sized_hex(command, "the " + std::string(cipher->name) + " key", operands[1], key_expected,
+                [cipher](std::size_t size) { return takes_key_size(*cipher, size); });
   std::vector<cipherkit_client::Bytes> blocks;
   for (std::size_t i = 2; i < operands.size(); ++i) {
     const std::string what = operands.size() > 3 ? "block " + std::to_string(i - 1) : "the block";
-    blocks.push_back(hex_argument(command, what, operands[i],
-                                  "expected " + describe_hex_lengths(kBlockSize),
-                                  [](std::size_t size) { return size == cipherkit::kBlockSize; }));
+    blocks.push_back(sized_hex(command, what, operands[i],
+                               "expected " + describe_hex_lengths(kBlockSize),
+                               [](std::size_t size) { return size == cipherkit::kBlockSize; }));
   }
 
   const cipherkit_client::KeyedCipher transform = make_keyed(command, choice, key, 0);

@@ -11,6 +11,7 @@
 #include "cli.h"
 #include "client/vectors.h"
 #include "data_files.h"
+#include "hex_argument.h"
 
 namespace cipherkit_cli {
 
@@ -39,21 +40,9 @@ namespace {
 // length of the data.
 constexpr std::size_t kChunk = 64 * 1024;
 
-// A key or IV typed in hex; what names it in messages, which never show its digits.
+// A key or IV typed in hex.
 Bytes hex_value(const std::string& command, const std::string& what, const std::string& text) {
-  const cipherkit_client::HexParse parsed = cipherkit_client::from_hex(text);
-  if (parsed.error == cipherkit_client::HexParse::Error::not_hex) {
-    throw UsageError(
-        command,
-        "character " + std::to_string(parsed.position + 1) + " of " + what + " is not a hex digit",
-        "expected two hex digits per byte");
-  }
-  if (parsed.error == cipherkit_client::HexParse::Error::odd_length) {
-    throw UsageError(
-        command, what + " has an odd number of hex digits (" + std::to_string(text.size()) + ")",
-        "expected two per byte");
-  }
-  return parsed.bytes;
+  return hex_argument(command, what, text, "expected two hex digits per byte");
 }
 
 // The key in a file: hex digits, with white space around them (a final newline) ignored.

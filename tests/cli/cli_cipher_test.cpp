@@ -122,7 +122,7 @@ const UsageCase kBadInputs[] = {
     {{"encrypt", "des", "7CA110454A1A6E5", "01A1D6D039776742"},
      "encrypt: the des key has 15 hex digits; expected 16 hex digits (8 bytes)"},
     {{"encrypt", "des", "7CA110454A1A6E5G", "01A1D6D039776742"},
-     "encrypt: 'G' at position 16 of the des key is not a hex digit; expected 16 hex digits (8 "
+     "encrypt: character 16 of the des key is not a hex digit; expected 16 hex digits (8 "
      "bytes)"},
     {{"encrypt", "des", "", "01A1D6D039776742"},
      "encrypt: the des key has 0 hex digits; expected 16 hex digits (8 bytes)"},
@@ -151,10 +151,10 @@ const UsageCase kBadInputs[] = {
     {{"encrypt", "des", "7CA110454A1A6E57", "01A1D6D0397767"},
      "encrypt: the block has 14 hex digits; expected 16 hex digits (8 bytes)"},
     {{"encrypt", "des", "7CA110454A1A6E57", "01A1D6D039776742", "01A1D6D03977674 "},
-     "encrypt: ' ' at position 16 of block 2 is not a hex digit; expected 16 hex digits (8 "
+     "encrypt: character 16 of block 2 is not a hex digit; expected 16 hex digits (8 "
      "bytes)"},
     {{"encrypt", "des", "7CA110454A1A6E57", "0x01A1D6D0397767"},
-     "encrypt: 'x' at position 2 of the block is not a hex digit; expected 16 hex digits (8 "
+     "encrypt: character 2 of the block is not a hex digit; expected 16 hex digits (8 "
      "bytes)"},
     {{"encrypt", "--bogus", "des"},
      "encrypt: unknown option '--bogus'; expected an option of encrypt"},
