@@ -55,10 +55,14 @@ std::vector<Program> programs(const std::vector<ProcessJob>& jobs, const Files& 
     const ProcessJob& job = jobs[j];
     const std::string row = mode_row_name(job.row);
     const std::string name = job.cipher + "-" + cipherkit::mode_name(job.row.mode);
-    list.push_back({j,
-                    "",
-                    {CIPHERKIT_BENCH_TOOL, "decrypt", name, "--key", job.key_hex, "--iv",
-                     job.iv_hex, "--no-padding", "--in", files.in, "--out", files.tool_out}});
+    std::vector<std::string> tool = {
+        CIPHERKIT_BENCH_TOOL, "decrypt", name,     "--key", job.key_hex,   "--iv",
+        job.iv_hex,           "--in",    files.in, "--out", files.tool_out};
+    // Only ECB and CBC pad; the tool refuses --no-padding for the stream modes.
+    if (job.row.mode == cipherkit::Mode::ecb || job.row.mode == cipherkit::Mode::cbc) {
+      tool.insert(tool.begin() + 7, "--no-padding");
+    }
+    list.push_back({j, "", tool});
     for (const auto& peer : job.peers) {
       list.push_back(
           {j,

@@ -79,7 +79,8 @@ std::string memory_line(const ModesReport& report, const std::string& cipher, co
 
 std::string process_table(const ModesReport& report) {
   std::ostringstream out;
-  out << "\nWhole process, `cipherkit decrypt CIPHER-MODE --no-padding --in F --out G` of a "
+  out << "\nWhole process, `cipherkit decrypt CIPHER-MODE --in F --out G` (`--no-padding` for CBC) "
+         "of a "
       << (report.file_bytes >> 20)
       << " MiB file in the page cache against a program of ours around the fastest peer's mode "
          "(MB/s):\n\n| Cipher, row | cipherkit decrypt | Peer's program | Peer | Ratio (goal ≥ 2) "

@@ -46,6 +46,11 @@ consumer() {  # consumer NAME PREFIX [cmake args...]: build and run tests/packag
   # pkg-config gives no run path: point the loader at the library folder.
   LD_LIBRARY_PATH="$(dirname "$pcdir")" "$work/consumer-$name-pc/consumer"
   LD_LIBRARY_PATH="$(dirname "$pcdir")" crypt_check "$work/consumer-$name-pc"
+  # The README's pkg-config line, with the run path it says a --prefix install needs.
+  PKG_CONFIG_PATH="$pcdir" sh -c 'c++ -std=c++17 "$1" -o "$2" $(pkg-config --cflags --libs cipherkit) \
+    -Wl,-rpath,"$(pkg-config --variable=libdir cipherkit)"' sh "$src/tests/package/consumer.cpp" \
+    "$work/consumer-$name-readme"
+  "$work/consumer-$name-readme"
 }
 
 for kind in shared static; do
@@ -53,10 +58,14 @@ for kind in shared static; do
   [ "$kind" = static ] && shared=OFF
   echo "== $kind library: install and build the consumers"
   cmake -S "$src" -B "$work/build-$kind" -DBUILD_SHARED_LIBS=$shared -DCIPHERKIT_WERROR=ON \
-    -DCIPHERKIT_BUILD_TESTS=OFF -DCIPHERKIT_BUILD_TOOLS=OFF >/dev/null
+    -DCIPHERKIT_BUILD_TESTS=OFF >/dev/null
   cmake --build "$work/build-$kind" -j "$jobs" >/dev/null
   cmake --install "$work/build-$kind" --prefix "$work/prefix-$kind" >/dev/null
   consumer "$kind" "$work/prefix-$kind"
+  # Installed with --prefix, the tool finds its library and its known-answer files from its own
+  # folder, as its manual page's example runs them.
+  "$work/prefix-$kind/bin/cipherkit" selftest --installed-vectors >/dev/null ||
+    ci_fail "$kind: the --prefix install's cipherkit selftest --installed-vectors failed"
   cmake --build "$work/build-$kind" --target uninstall >/dev/null
   left=$(find "$work/prefix-$kind" ! -type d)
   [ -z "$left" ] || ci_fail "the uninstall target left: $left"
@@ -92,12 +101,13 @@ consumer system /usr
 tool_cbc=$(printf 'Attack at dawn' | /usr/bin/cipherkit encrypt cast5-cbc \
   --key 0123456712345678234567893456789A --iv 1234567890ABCDEF | od -An -tx1 | tr -d ' \n')
 [ "$tool_cbc" = "$cast_cbc" ] || ci_fail "the installed tool wrote $tool_cbc, expected $cast_cbc"
-# The tools package carries the known-answer files where the tool's help says they are.
-vectors=/usr/share/cipherkit/vectors
-/usr/bin/cipherkit selftest --help | grep -qF "$vectors" ||
-  ci_fail "cipherkit selftest --help does not name $vectors"
-/usr/bin/cipherkit selftest --vectors "$vectors" >/dev/null ||
-  ci_fail "cipherkit selftest --vectors $vectors failed"
+# The tools package carries the known-answer files where the tool finds them from its folder.
+/usr/bin/cipherkit selftest --help | grep -qF "../share/cipherkit/vectors" ||
+  ci_fail "cipherkit selftest --help does not name ../share/cipherkit/vectors"
+/usr/bin/cipherkit selftest --installed-vectors >/dev/null ||
+  ci_fail "cipherkit selftest --installed-vectors failed"
+/usr/bin/cipherkit selftest --vectors /usr/share/cipherkit/vectors >/dev/null ||
+  ci_fail "cipherkit selftest --vectors /usr/share/cipherkit/vectors failed"
 # python3-cipherkit: Debian's python3 imports it from dist-packages and it finds the installed
 # library by itself.
 env -u CIPHERKIT_LIBRARY /usr/bin/python3 -c '

@@ -5,13 +5,6 @@
 namespace cipherkit_client {
 namespace {
 
-int digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Writes the 2 * count digits, nothing after them.
 void put_digits(const unsigned char* bytes, std::size_t count, char* out, HexCase letters) {
   const char* const d = letters == HexCase::upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -21,7 +14,23 @@ void put_digits(const unsigned char* bytes, std::size_t count, char* out, HexCas
   }
 }
 
+bool is_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 }  // namespace
+
+int hex_digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool all_hex(std::string_view text) {
+  for (char c : text) {
+    if (hex_digit_value(c) < 0) return false;
+  }
+  return true;
+}
 
 std::string to_hex(const unsigned char* bytes, std::size_t count, HexCase letters) {
   std::string out(2 * count, '0');
@@ -37,7 +46,7 @@ void write_hex(const unsigned char* bytes, std::size_t count, char* out, HexCase
 HexParse from_hex(std::string_view text) {
   HexParse result;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (digit_value(text[i]) < 0) {
+    if (hex_digit_value(text[i]) < 0) {
       result.error = HexParse::Error::not_hex;
       result.position = i;
       return result;
@@ -52,9 +61,44 @@ HexParse from_hex(std::string_view text) {
   result.bytes.reserve(text.size() / 2);
   for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
     result.bytes.push_back(
-        static_cast<unsigned char>(digit_value(text[i]) << 4 | digit_value(text[i + 1])));
+        static_cast<unsigned char>(hex_digit_value(text[i]) << 4 | hex_digit_value(text[i + 1])));
   }
   return result;
+}
+
+std::size_t HexDecoder::decode(const unsigned char* text, std::size_t n, unsigned char* out) {
+  std::size_t written = 0;
+  for (std::size_t i = 0; i < n; ++i, ++offset_) {
+    if (is_space(text[i])) continue;
+    const int digit = hex_digit_value(static_cast<char>(text[i]));
+    if (digit < 0) return kBadCharacter;
+    if (high_ < 0) {
+      high_ = digit;
+    } else {
+      out[written++] = static_cast<unsigned char>(high_ << 4 | digit);
+      high_ = -1;
+    }
+  }
+  return written;
+}
+
+std::size_t HexEncoder::encode(const unsigned char* bytes, std::size_t n, unsigned char* text) {
+  std::size_t written = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    put_digits(bytes + i, 1, reinterpret_cast<char*>(text + written), HexCase::upper);
+    written += 2;
+    if (++column_ == line_bytes_) {
+      text[written++] = '\n';
+      column_ = 0;
+    }
+  }
+  return written;
+}
+
+std::size_t HexEncoder::finish(unsigned char* text) const {
+  if (column_ == 0) return 0;
+  text[0] = '\n';
+  return 1;
 }
 
 }  // namespace cipherkit_client

@@ -82,13 +82,13 @@ struct KnownAnswers {
   void (*maintenance)(unsigned long iterations, Bytes& a, Bytes& b);
 };
 
+// One cipher as every client sees it. A row of kCiphers reads without comments through the
+// named constants after it (kWholeKey, kNoRounds, kOneSchedule, kOnlyTheseKeys, kNoMaintenance).
 struct CipherDescription {
   int library_id;       // the C interface's id (cipherkit_c.h)
-  const char* name;     // the library's name for it (cipherkit_cipher_name); the other
-                        // names it takes are the library's too (cipherkit_cipher_alias)
+  const char* name;     // the library's name; its other names are the library's aliases too
   const char* summary;  // for help texts; a "\n" starts an indented continuation
   KeySizes key_sizes;   // what the IEncrypt path takes
-  std::size_t default_key_size;
   // Triple DES's key is three DES keys K1 K2 K3, one field each in its known-answer file.
   std::size_t key_parts;
   int rounds;  // the rounds of the IEncrypt path when the cipher has a round parameter, else 0
@@ -103,19 +103,59 @@ struct CipherDescription {
   void (*encrypt)(IEncrypt& library, Schedule& schedule, unsigned char* pair);
   void (*decrypt)(IEncrypt& library, Schedule& schedule, unsigned char* pair);
 
-  // The same cipher over blocks of the standard's bytes, for a key of one of key_sizes.
-  KeyedCipher (*make)(IEncrypt& library, const unsigned char* key, std::size_t size);
   const PreparedKeys* prepared;  // nullptr: IEncrypt's key sizes are all there is
   KnownAnswers known_answers;
+  // The key size the tests, fuzzers and benchmarks use when any will do: the largest that
+  // IEncrypt takes. Rows leave it out.
+  std::size_t default_key_size = key_sizes.size[key_sizes.count() - 1];
 
   constexpr bool has_rounds() const { return rounds != 0; }
+  // The same cipher over blocks of the standard's bytes, through the record operations above,
+  // for a key of one of key_sizes. The IEncrypt must outlive it.
+  KeyedCipher make(IEncrypt& library, const unsigned char* key, std::size_t size) const;
 };
+
+// The names a row uses in place of bare numbers and null pointers.
+inline constexpr std::size_t kWholeKey = 1;
+inline constexpr std::size_t kThreeKeys = 3;
+inline constexpr int kNoRounds = 0;
+inline constexpr void (*kOneSchedule)(IEncrypt&, Schedule&) = nullptr;  // no derive_decrypt
+inline constexpr const PreparedKeys* kOnlyTheseKeys = nullptr;
+inline constexpr void (*kNoMaintenance)(unsigned long, Bytes&, Bytes&) = nullptr;
 
 // set_key and, where the cipher needs it, derive_decrypt: a schedule for both directions.
 inline void key_both_ways(const CipherDescription& cipher, IEncrypt& library,
                           const unsigned char* key, std::size_t size, Schedule& schedule) {
   cipher.set_key(library, key, size, schedule);
   if (cipher.derive_decrypt != nullptr) cipher.derive_decrypt(library, schedule);
+}
+
+// A description's record operations as a keyed cipher of cipherkit_block.h, so that each cipher
+// is wired to IEncrypt once, in its row.
+class RecordCipher final : public cipherkit::PairCipher {
+ public:
+  RecordCipher(const CipherDescription& cipher, IEncrypt& library, const unsigned char* key,
+               std::size_t size)
+      : PairCipher(cipher.word_order), cipher_(cipher), library_(library) {
+    key_both_ways(cipher, library, key, size, schedule_);
+  }
+  ~RecordCipher() override { cipherkit::detail::wipe(&schedule_, sizeof schedule_); }
+
+ private:
+  void crypt_pair(cipherkit::BlockPair& pair,
+                  cipherkit::Direction direction) const noexcept override {
+    const auto operation =
+        direction == cipherkit::Direction::encrypt ? cipher_.encrypt : cipher_.decrypt;
+    operation(library_, schedule_, pair.bytes());
+  }
+  const CipherDescription& cipher_;
+  IEncrypt& library_;
+  mutable Schedule schedule_;  // the block operations only read it; IEncrypt takes it non-const
+};
+
+inline KeyedCipher CipherDescription::make(IEncrypt& library, const unsigned char* key,
+                                           std::size_t size) const {
+  return std::make_unique<RecordCipher>(*this, library, key, size);
 }
 
 // IDEA takes its block pair as words; the pair may lie at any address, and the library only
@@ -134,89 +174,74 @@ inline constexpr CipherDescription kCiphers[] = {
     {
         CIPHERKIT_DES,
         "des",
-        "DES (FIPS 46-3): 8-byte key (parity bits are ignored)",
+        "DES (FIPS 46-3); the key's parity bits are ignored",
         {{8}},
-        8,  // default key size
-        1,  // key parts
-        0,  // rounds (0: no round parameter)
+        kWholeKey,
+        kNoRounds,
         cipherkit::WordOrder::little_endian,
         [](IEncrypt& e, const unsigned char* key, std::size_t, Schedule& s) {
           e.DES_set_key(key, &s.des[0]);
         },
-        nullptr,
+        kOneSchedule,
         [](IEncrypt& e, Schedule& s, unsigned char* b) { e.DES_encrypt1(b, &s.des[0], 1); },
         [](IEncrypt& e, Schedule& s, unsigned char* b) { e.DES_encrypt1(b, &s.des[0], 0); },
-        [](IEncrypt& e, const unsigned char* key, std::size_t) -> KeyedCipher {
-          return std::make_unique<cipherkit::Des>(e, key);
-        },
-        nullptr,
+        kOnlyTheseKeys,
         {"des_sp800_17.txt", "NIST SP 800-17, tables 1-4",
          "NIST SP 800-17 tables 1 to 4 (variable plaintext, inverse permutation,\n"
          "variable key, permutation operation, substitution table)",
-         "7CA110454A1A6E57", nullptr},
+         "7CA110454A1A6E57", kNoMaintenance},
     },
     {
         // SP 800-67: C = E_K3(D_K2(E_K1(P))); a 16-byte key is keying option 2, K3 = K1.
         CIPHERKIT_TRIPLE_DES,
         "3des",
-        "triple DES, EDE (NIST SP 800-67): 24-byte key K1 K2 K3, or 16 bytes K1 K2\n"
-        "with K3 = K1",
+        "triple DES, EDE (NIST SP 800-67): key K1 K2 K3, or K1 K2 with K3 = K1",
         {{16, 24}},
-        24,  // default key size
-        3,   // key parts
-        0,   // rounds (0: no round parameter)
+        kThreeKeys,
+        kNoRounds,
         cipherkit::WordOrder::little_endian,
         [](IEncrypt& e, const unsigned char* key, std::size_t size, Schedule& s) {
           e.DES_set_key(key, &s.des[0]);
           e.DES_set_key(key + 8, &s.des[1]);
           e.DES_set_key(size == 24 ? key + 16 : key, &s.des[2]);
         },
-        nullptr,
+        kOneSchedule,
         [](IEncrypt& e, Schedule& s, unsigned char* b) {
           e.DES_encrypt3(b, &s.des[0], &s.des[1], &s.des[2]);
         },
         [](IEncrypt& e, Schedule& s, unsigned char* b) {
           e.DES_decrypt3(b, &s.des[0], &s.des[1], &s.des[2]);
         },
-        [](IEncrypt& e, const unsigned char* key, std::size_t size) -> KeyedCipher {
-          return std::make_unique<cipherkit::TripleDes>(e, key, key + 8,
-                                                        size == 24 ? key + 16 : key);
-        },
-        nullptr,
+        kOnlyTheseKeys,
         {"tdes_sp800_67.txt", "NIST SP 800-67, example", "the three-key example of NIST SP 800-67",
-         "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123", nullptr},
+         "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123", kNoMaintenance},
     },
     {
         CIPHERKIT_RC5,
         "rc5",
-        "RC5-32/12/16: 16-byte key, 12 rounds",
+        "RC5-32 (Rivest's RC5 paper), 12 rounds unless the name says otherwise",
         {{16}},
-        16,  // default key size
-        1,   // key parts
-        12,  // rounds (0: no round parameter)
+        kWholeKey,
+        12,
         cipherkit::WordOrder::little_endian,
         [](IEncrypt& e, const unsigned char* key, std::size_t, Schedule& s) {
           e.RC5_32_set_key(&s.rc5, key);
         },
-        nullptr,
+        kOneSchedule,
         [](IEncrypt& e, Schedule& s, unsigned char* b) { e.RC5_32_encrypt(b, &s.rc5); },
         [](IEncrypt& e, Schedule& s, unsigned char* b) { e.RC5_32_decrypt(b, &s.rc5); },
-        [](IEncrypt& e, const unsigned char* key, std::size_t) -> KeyedCipher {
-          return std::make_unique<cipherkit::Rc5>(e, key);
-        },
         &kRc5Prepared,
         {"rc5_32_12_16.txt", "RC5 paper, RC5-32/12/16 examples",
          "the five RC5-32/12/16 examples of Rivest's RC5 paper", "915F4619BE41B2516355A50110A9CE91",
-         nullptr},
+         kNoMaintenance},
     },
     {
         CIPHERKIT_IDEA,
         "idea",
-        "IDEA: 16-byte key",
+        "IDEA (Lai and Massey)",
         {{16}},
-        16,  // default key size
-        1,   // key parts
-        0,   // rounds (0: no round parameter)
+        kWholeKey,
+        kNoRounds,
         cipherkit::WordOrder::big_endian,
         [](IEncrypt& e, const unsigned char* key, std::size_t, Schedule& s) {
           e.idea_set_encrypt_key(key, &s.idea[0]);
@@ -228,35 +253,28 @@ inline constexpr CipherDescription kCiphers[] = {
         [](IEncrypt& e, Schedule& s, unsigned char* b) {
           e.idea_encrypt(idea_words(b), &s.idea[1]);
         },
-        [](IEncrypt& e, const unsigned char* key, std::size_t) -> KeyedCipher {
-          return std::make_unique<cipherkit::Idea>(e, key);
-        },
-        nullptr,
+        kOnlyTheseKeys,
         // Timed with a key of the IDEA validation data that Crypto++ ships (TestData/ideaval.dat),
         // not the Lai-Massey example key 0001 0002 ... 0008: its subkeys are mostly zero bits,
         // which flatters any multiplication whose cost depends on its operands.
         {"idea.txt", "Lai and Massey, example", "the example encryption of Lai and Massey",
-         "3A984E2000195DB32EE501C8C47CEA60", nullptr},
+         "3A984E2000195DB32EE501C8C47CEA60", kNoMaintenance},
     },
     {
         // RFC 2144: keys of up to 80 bits run 12 rounds; IEncrypt's 8-byte key is one of them.
         CIPHERKIT_CAST128,
         "cast",
-        "CAST-128 (RFC 2144): 8-byte key, 12 rounds",
+        "CAST-128 (RFC 2144): 12 rounds for keys up to 10 bytes, 16 beyond",
         {{8}},
-        8,  // default key size
-        1,  // key parts
-        0,  // rounds (0: no round parameter)
+        kWholeKey,
+        kNoRounds,
         cipherkit::WordOrder::big_endian,
         [](IEncrypt& e, const unsigned char* key, std::size_t, Schedule& s) {
           e.CAST_set_key(&s.cast, key);
         },
-        nullptr,
+        kOneSchedule,
         [](IEncrypt& e, Schedule& s, unsigned char* b) { e.CAST_encrypt(b, &s.cast); },
         [](IEncrypt& e, Schedule& s, unsigned char* b) { e.CAST_decrypt(b, &s.cast); },
-        [](IEncrypt& e, const unsigned char* key, std::size_t) -> KeyedCipher {
-          return std::make_unique<cipherkit::Cast128>(e, key);
-        },
         &kCastPrepared,
         // Timed with RFC 2144 B.1's 40-bit key, zero-padded to 8 bytes (the same schedule).
         {"cast128_rfc2144.txt", "RFC 2144, B.1 and B.2",

@@ -1,6 +1,7 @@
 // The client layer's hex: both cases in, either case out, and errors as values that say where.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -59,3 +60,44 @@ TEST(ClientHex, EveryByteRoundTripsInBothCases) {
 }
 
 }  // namespace
+
+// The streaming pair: the same bytes and lines whatever the pieces, white space skipped even
+// inside a byte, and a bad character placed in the whole text, not in its piece.
+TEST(ClientHex, StreamsGiveTheSameResultInAnyPieces) {
+  const std::string text = "01 2\n3 45\r\n6\t789abcDEF 0";
+  const Bytes expected = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+  for (std::size_t piece = 1; piece <= text.size(); ++piece) {
+    SCOPED_TRACE(piece);
+    cipherkit_client::HexDecoder decoder;
+    Bytes got;
+    for (std::size_t at = 0; at < text.size(); at += piece) {
+      const std::size_t n = std::min(piece, text.size() - at);
+      unsigned char out[32];
+      const std::size_t written =
+          decoder.decode(reinterpret_cast<const unsigned char*>(text.data() + at), n, out);
+      ASSERT_NE(written, cipherkit_client::HexDecoder::kBadCharacter);
+      got.insert(got.end(), out, out + written);
+    }
+    EXPECT_TRUE(decoder.in_byte());  // "F0" is whole, the trailing "0" is not: 17 digits
+    got.resize(expected.size());
+    EXPECT_EQ(got, expected);
+
+    cipherkit_client::HexEncoder encoder(3);
+    std::string lines;
+    for (std::size_t at = 0; at < expected.size(); at += piece) {
+      const std::size_t n = std::min(piece, expected.size() - at);
+      std::string room(encoder.room(n), '\0');
+      auto* out = reinterpret_cast<unsigned char*>(&room[0]);
+      lines.append(room, 0, encoder.encode(expected.data() + at, n, out));
+    }
+    unsigned char last[1];
+    lines.append(reinterpret_cast<const char*>(last), encoder.finish(last));
+    EXPECT_EQ(lines, "012345\n6789AB\nCDEF\n");
+  }
+  cipherkit_client::HexDecoder decoder;
+  unsigned char out[8];
+  EXPECT_EQ(decoder.decode(reinterpret_cast<const unsigned char*>("0 1"), 3, out), 1u);
+  EXPECT_EQ(decoder.decode(reinterpret_cast<const unsigned char*>("2z"), 2, out),
+            cipherkit_client::HexDecoder::kBadCharacter);
+  EXPECT_EQ(decoder.offset(), 4u);
+}

@@ -41,13 +41,13 @@ int small_number(std::string_view text) {
   return n;
 }
 
-// A cipher name alone: a description's name or alias, or for a cipher with a round parameter
-// the RC5 paper's NAME-W/R and NAME-W/R/B, with the word size W = 32 the library has.
-bool parse_cipher(const std::string& text, CipherChoice& choice) {
+// A cipher name alone: for a cipher with a round parameter the RC5 paper's NAME-W/R and
+// NAME-W/R/B, with the word size W = 32 the library has, else a description's name or alias. The
+// paper's form is read first, so that an alias in that form (rc5-32/12/16) binds the key length
+// it names as any other such name does.
+bool parse_cipher(const std::string& command, const std::string& text, CipherChoice& choice) {
   choice.rounds = 0;
   choice.key_bytes = std::string::npos;
-  choice.cipher = cipherkit_client::find_cipher(text);
-  if (choice.cipher != nullptr) return true;
   for (const CipherDescription& cipher : cipherkit_client::kCiphers) {
     if (!cipher.has_rounds()) continue;
     const std::string prefix = std::string(cipher.name) + "-32/";
@@ -59,43 +59,78 @@ bool parse_cipher(const std::string& text, CipherChoice& choice) {
     const std::size_t slash = rest.find('/');
     const int rounds = small_number(rest.substr(0, slash));
     const int bytes = slash == std::string_view::npos ? 0 : small_number(rest.substr(slash + 1));
-    if (rounds < 0 || bytes < 0) return false;
+    if (rounds < 0 || bytes < 0) break;
+    if (static_cast<std::size_t>(bytes) > cipher.prepared->max_size) {
+      throw UsageError(command, "the cipher's name says " + bytes_text(bytes) + " of key",
+                       "expected " + key_sizes_text(cipher) + " for " + cipher.name);
+    }
     choice.cipher = &cipher;
     choice.rounds = rounds;
     if (slash != std::string_view::npos) choice.key_bytes = static_cast<std::size_t>(bytes);
     return true;
   }
-  return false;
+  choice.cipher = cipherkit_client::find_cipher(text);
+  return choice.cipher != nullptr;
 }
 
-std::string names_and_modes() {
+std::string mode_names() {
   std::string modes;
   for (const cipherkit::ModeName& m : cipherkit::kModeNames) {
     modes += std::string(modes.empty() ? "" : ", ") + m.name;
   }
-  return cipherkit_client::cipher_names() + ", each alone or with -MODE (" + modes +
+  return modes;
+}
+
+std::string names_and_modes() {
+  return cipherkit_client::cipher_names() + ", each alone or with -MODE (" + mode_names() +
          "); 'cipherkit list' shows them all";
 }
 
+// The key sizes as numbers times scale: "8", "16 or 24", "5 to 16".
+std::string sizes_list(const CipherDescription& cipher, std::size_t scale) {
+  if (cipher.prepared != nullptr) {
+    return std::to_string(cipher.prepared->min_size * scale) + " to " +
+           std::to_string(cipher.prepared->max_size * scale);
+  }
+  std::string text;
+  const std::size_t count = cipher.key_sizes.count();
+  for (std::size_t i = 0; i < count; ++i) {
+    text += i == 0 ? "" : (i + 1 == count ? " or " : ", ");
+    text += std::to_string(cipher.key_sizes.size[i] * scale);
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string bytes_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
 
-bool takes_size(const CipherDescription& cipher, std::size_t size) {
+bool takes_key_size(const CipherDescription& cipher, std::size_t size) {
   return cipher.key_sizes.contains(size) ||
          (cipher.prepared != nullptr && size >= cipher.prepared->min_size &&
           size <= cipher.prepared->max_size);
 }
 
-}  // namespace
+CipherChoice parse_cipher_name(const std::string& command, const std::string& text) {
+  CipherChoice choice{};
+  choice.mode = cipherkit::kDefaultMode;
+  if (parse_cipher(command, text, choice)) return choice;
+  throw UsageError(command, "unknown cipher name" + std::string(kMayBeAKey),
+                   "expected one of " + cipherkit_client::cipher_names());
+}
 
 CipherChoice parse_choice(const std::string& command, const std::string& text) {
   CipherChoice choice{};
   choice.mode = cipherkit::kDefaultMode;
-  if (parse_cipher(text, choice)) return choice;
+  if (parse_cipher(command, text, choice)) return choice;
   const std::size_t dash = text.rfind('-');
   if (dash != std::string::npos) {
     const std::string suffix = text.substr(dash + 1);
     const cipherkit::ModeName* mode = cipherkit::find_mode(suffix.c_str(), suffix.size());
-    if (mode != nullptr && parse_cipher(text.substr(0, dash), choice)) {
+    if (parse_cipher(command, text.substr(0, dash), choice)) {
+      if (mode == nullptr) {
+        throw UsageError(command, "unknown mode '" + suffix + "'", "expected " + mode_names());
+      }
       choice.mode = mode->mode;
       return choice;
     }
@@ -105,17 +140,12 @@ CipherChoice parse_choice(const std::string& command, const std::string& text) {
 }
 
 std::string key_sizes_text(const CipherDescription& cipher) {
-  if (cipher.prepared != nullptr) {
-    return std::to_string(cipher.prepared->min_size) + " to " +
-           bytes_text(cipher.prepared->max_size);
-  }
-  std::string text;
-  const std::size_t count = cipher.key_sizes.count();
-  for (std::size_t i = 0; i < count; ++i) {
-    text += i == 0 ? "" : (i + 1 == count ? " or " : ", ");
-    text += std::to_string(cipher.key_sizes.size[i]);
-  }
-  return text + (count == 1 && cipher.key_sizes.size[0] == 1 ? " byte" : " bytes");
+  const std::string list = sizes_list(cipher, 1);
+  return list + (list == "1" ? " byte" : " bytes");
+}
+
+std::string key_digits_text(const CipherDescription& cipher) {
+  return sizes_list(cipher, 2) + " hex digits (" + key_sizes_text(cipher) + ")";
 }
 
 std::string rounds_text(const CipherDescription& cipher) {
@@ -135,15 +165,16 @@ cipherkit_client::KeyedCipher make_keyed(const std::string& command, const Ciphe
                                          const cipherkit_client::Bytes& key, int rounds) {
   const CipherDescription& cipher = *choice.cipher;
   const std::string name = cipher.name;
-  if (!takes_size(cipher, key.size())) {
+  // A name with a key length (rc5-32/12/16) is a promise about the key: the key must keep it.
+  if (choice.key_bytes != std::string::npos && choice.key_bytes != key.size()) {
+    throw UsageError(command,
+                     "the key is " + bytes_text(key.size()) + " but the cipher's name says " +
+                         bytes_text(choice.key_bytes),
+                     "expected a key of the length the name gives");
+  }
+  if (!takes_key_size(cipher, key.size())) {
     throw UsageError(command, "the key is " + bytes_text(key.size()),
                      name + " takes " + key_sizes_text(cipher) + " (twice as many hex digits)");
-  }
-  if (choice.key_bytes != std::string::npos && choice.key_bytes != key.size()) {
-    throw UsageError(command, "the key is " + bytes_text(key.size()),
-                     "the cipher's name "
-                     "says " +
-                         bytes_text(choice.key_bytes));
   }
   if (rounds != 0 && choice.rounds != 0 && rounds != choice.rounds) {
     throw UsageError(command,

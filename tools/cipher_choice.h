@@ -30,10 +30,19 @@ struct CipherChoice {
 // "rc5-32/16/8-ofb". Throws UsageError naming the command when the name is unknown; the message
 // does not repeat the name, which may be a key typed in its place.
 CipherChoice parse_choice(const std::string& command, const std::string& text);
+// Reads a CIPHER without a mode, for the block form: "des", "rc5-32/16/10".
+CipherChoice parse_cipher_name(const std::string& command, const std::string& text);
+
+// "1 byte", "8 bytes": a count of bytes for messages.
+std::string bytes_text(std::size_t n);
+
+// Whether the cipher takes a key of this many bytes, in either form of the commands.
+bool takes_key_size(const cipherkit_client::CipherDescription& cipher, std::size_t size);
 
 // The key sizes a cipher takes, for messages and `list`: "8 bytes", "16 or 24 bytes",
-// "5 to 16 bytes".
+// "5 to 16 bytes"; and the same in hex digits, "10 to 32 hex digits (5 to 16 bytes)".
 std::string key_sizes_text(const cipherkit_client::CipherDescription& cipher);
+std::string key_digits_text(const cipherkit_client::CipherDescription& cipher);
 // The round counts that can be chosen, "8, 12 or 16", or "" when the cipher has no round
 // parameter.
 std::string rounds_text(const cipherkit_client::CipherDescription& cipher);

@@ -1,18 +1,21 @@
 // cipherkit encrypt|decrypt: the stream form (CIPHER[-MODE] --key HEX ..., cipher_stream.cpp) when
-// any of its options is given, else the block form CIPHER KEY BLOCK...: single blocks through
-// IEncrypt, typed as the standards print them; each cipher's description (client/ciphers.h) maps
-// them onto the library's block words. Every argument is checked before anything is transformed.
+// any of its options is given, else the block form CIPHER KEY BLOCK...: single blocks through the
+// library, typed as the standards print them, under a key of any size the cipher takes (the same
+// rule as the stream form's). Every argument is checked before anything is transformed.
 // SPDX-License-Identifier: MIT
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cipher_choice.h"
 #include "cipher_stream.h"
 #include "cipherkit.h"
 #include "cli.h"
 #include "client/bytes.h"
 #include "client/ciphers.h"
+#include "hex_argument.h"
 
 namespace cipherkit_cli {
 
@@ -34,41 +37,25 @@ std::string describe_hex_lengths(const KeySizes& sizes) {
          (count == 1 && sizes.size[0] == 1 ? " byte)" : " bytes)");
 }
 
-// A character for a message: printable ASCII as itself, anything else as \xHH.
-std::string show_char(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  if (u >= 0x20 && u < 0x7f) return std::string(1, c);
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "\\x%02X", u);
-  return buf;
-}
-
-// The bytes of a hex argument. what names it in messages ("the des key", "block 2"); a non-hex
-// character or a wrong length is a usage error of the command, e.g. "encrypt: the des key has 15
-// hex digits; expected 16 hex digits (8 bytes)".
-cipherkit_client::Bytes hex_argument(const std::string& command, const std::string& what,
-                                     const std::string& text, const KeySizes& sizes) {
-  const std::string expected = "expected " + describe_hex_lengths(sizes);
-  cipherkit_client::HexParse parsed = cipherkit_client::from_hex(text);
-  if (parsed.error == cipherkit_client::HexParse::Error::not_hex) {
-    throw UsageError(command,
-                     "'" + show_char(text[parsed.position]) + "' at position " +
-                         std::to_string(parsed.position + 1) + " of " + what +
-                         " is not a hex digit",
-                     expected);
-  }
-  if (text.size() % 2 != 0 || !sizes.contains(text.size() / 2)) {
+// A hex argument of a length takes accepts; wrong lengths are worded as hex_argument words an
+// odd one, e.g. "encrypt: the des key has 14 hex digits; expected 16 hex digits (8 bytes)".
+cipherkit_client::Bytes sized_hex(const std::string& command, const std::string& what,
+                                  const std::string& text, const std::string& expected,
+                                  const std::function<bool(std::size_t)>& takes) {
+  cipherkit_client::Bytes bytes = hex_argument(command, what, text, expected);
+  if (!takes(bytes.size())) {
     throw UsageError(command, what + " has " + std::to_string(text.size()) + " hex digits",
                      expected);
   }
-  return std::move(parsed.bytes);
+  return bytes;
 }
 
 constexpr KeySizes kBlockSize = {{cipherkit::kBlockSize}};
 
 }  // namespace
 
-std::string cipher_help(bool encrypt) {
+std::string cipher_help(cipherkit::Direction direction) {
+  const bool encrypt = direction == cipherkit::Direction::encrypt;
   const std::string verb = encrypt ? "encrypt" : "decrypt";
   const std::string data = encrypt ? "plaintext" : "ciphertext";
   // NIST SP 800-17, the first row of the substitution table test (Table 4).
@@ -80,7 +67,7 @@ std::string cipher_help(bool encrypt) {
       "s data of any length in a mode of operation (default cbc),\n"
       "from FILE or standard input to FILE or standard output, in fixed memory. ecb and cbc\n"
       "pad with PKCS#7 unless --no-padding is given. 'cipherkit list' shows every cipher,\n"
-      "mode, key size and default. --out FILE is replaced only when everything went well;\n"
+      "mode, key size and round count. --out FILE is replaced only when everything went well;\n"
       "standard output cannot be taken back: after an error, part of it may be written.\n"
       "A --key on the command line can be seen by other users of the machine (ps);\n"
       "--key-file reads the key, in hex, from a file instead.\n"
@@ -90,9 +77,9 @@ std::string cipher_help(bool encrypt) {
       "byte order the cipher's standard prints them; the tool maps them onto the library's\n"
       "block words.\n"
       "\n"
-      "Ciphers and key sizes of the second form:\n";
+      "Ciphers and key sizes (the same in both forms):\n";
   for (const CipherDescription& each : cipherkit_client::kCiphers) {
-    help += help_entry(each.name, each.summary);
+    help += help_entry(each.name, std::string(each.summary) + "\nkeys of " + key_sizes_text(each));
   }
   help += "\nExamples:\n  $ cipherkit " + verb +
           " des-cbc --key-file des.key --iv 1234567890ABCDEF --in " + data + " --out " +
@@ -117,42 +104,42 @@ std::string cipher_help(bool encrypt) {
   return help;
 }
 
-int cipher_command(bool encrypt, const std::vector<std::string>& args) {
+int cipher_command(cipherkit::Direction direction, const std::vector<std::string>& args) {
+  const bool encrypt = direction == cipherkit::Direction::encrypt;
   const std::string command = encrypt ? "encrypt" : "decrypt";
   const ParsedArgs parsed = parse_args(command, args, cipher_options());
   for (const ParsedOption& option : parsed.options) {
-    if (option.id == kCipherHelp) return print_text(cipher_help(encrypt));
+    if (option.id == kCipherHelp) return print_text(cipher_help(direction));
   }
-  if (!parsed.options.empty()) return stream_command(encrypt, parsed);
+  if (!parsed.options.empty()) return stream_command(direction, parsed);
   const std::vector<std::string>& operands = parsed.operands;
   if (operands.empty()) {
     throw UsageError(command, "missing CIPHER",
                      "expected one of " + cipherkit_client::cipher_names());
   }
-  const CipherDescription* cipher = cipherkit_client::find_cipher(operands[0]);
-  if (cipher == nullptr) {
-    throw UsageError(command, "unknown cipher name" + std::string(kMayBeAKey),
-                     "expected one of " + cipherkit_client::cipher_names());
-  }
+  const CipherChoice choice = parse_cipher_name(command, operands[0]);
+  const CipherDescription* cipher = choice.cipher;
+  const std::string key_expected = "expected " + key_digits_text(*cipher);
   if (operands.size() < 2) {
-    throw UsageError(
-        command, "missing KEY",
-        "expected " + describe_hex_lengths(cipher->key_sizes) + " for " + cipher->name);
+    throw UsageError(command, "missing KEY", key_expected + " for " + cipher->name);
   }
   if (operands.size() < 3) {
     throw UsageError(command, "missing BLOCK", "expected " + describe_hex_lengths(kBlockSize));
   }
   // Check every argument before transforming anything, so bad input prints nothing on stdout.
-  const cipherkit_client::Bytes key = hex_argument(
-      command, "the " + std::string(cipher->name) + " key", operands[1], cipher->key_sizes);
+  cipherkit_client::Bytes key =
+      sized_hex(command, "the " + std::string(cipher->name) + " key", operands[1], key_expected,
+                [cipher](std::size_t size) { return takes_key_size(*cipher, size); });
   std::vector<cipherkit_client::Bytes> blocks;
   for (std::size_t i = 2; i < operands.size(); ++i) {
     const std::string what = operands.size() > 3 ? "block " + std::to_string(i - 1) : "the block";
-    blocks.push_back(hex_argument(command, what, operands[i], kBlockSize));
+    blocks.push_back(sized_hex(command, what, operands[i],
+                               "expected " + describe_hex_lengths(kBlockSize),
+                               [](std::size_t size) { return size == cipherkit::kBlockSize; }));
   }
 
-  CEncrypt object;
-  const auto transform = cipher->make(object, key.data(), key.size());
+  const cipherkit_client::KeyedCipher transform = make_keyed(command, choice, key, 0);
+  cipherkit::detail::wipe(key.data(), key.size());
   std::string out;
   for (cipherkit_client::Bytes& block : blocks) {
     if (encrypt) {

@@ -1,4 +1,4 @@
-// The stream form of `cipherkit encrypt|decrypt` and `cipherkit list`; see cipher_stream.h.
+// The stream form of `cipherkit encrypt|decrypt`; see cipher_stream.h.
 // SPDX-License-Identifier: MIT
 #include "cipher_stream.h"
 
@@ -11,6 +11,7 @@
 #include "cli.h"
 #include "client/vectors.h"
 #include "data_files.h"
+#include "hex_argument.h"
 
 namespace cipherkit_cli {
 
@@ -39,30 +40,9 @@ namespace {
 // length of the data.
 constexpr std::size_t kChunk = 64 * 1024;
 
-int hex_digit(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool is_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// A key or IV typed in hex; what names it in messages, which never show its digits.
+// A key or IV typed in hex.
 Bytes hex_value(const std::string& command, const std::string& what, const std::string& text) {
-  const cipherkit_client::HexParse parsed = cipherkit_client::from_hex(text);
-  if (parsed.error == cipherkit_client::HexParse::Error::not_hex) {
-    throw UsageError(
-        command,
-        "character " + std::to_string(parsed.position + 1) + " of " + what + " is not a hex digit",
-        "expected two hex digits per byte");
-  }
-  if (parsed.error == cipherkit_client::HexParse::Error::odd_length) {
-    throw UsageError(
-        command, what + " has an odd number of hex digits (" + std::to_string(text.size()) + ")",
-        "expected two per byte");
-  }
-  return parsed.bytes;
+  return hex_argument(command, what, text, "expected two hex digits per byte");
 }
 
 // The key in a file: hex digits, with white space around them (a final newline) ignored.
@@ -85,77 +65,27 @@ Bytes key_from_file(const std::string& command, const std::string& name) {
   return key;
 }
 
-// Hex text read in pieces: digits of either case, white space anywhere between bytes or digits.
-class HexDecoder {
- public:
-  explicit HexDecoder(const std::string& command) : command_(command) {}
-  // Decodes n characters into out (room for n / 2 + 1 bytes); returns the bytes written.
-  std::size_t decode(const unsigned char* text, std::size_t n, unsigned char* out) {
-    std::size_t written = 0;
-    for (std::size_t i = 0; i < n; ++i, ++offset_) {
-      if (is_space(text[i])) continue;
-      const int digit = hex_digit(text[i]);
-      if (digit < 0) {
-        throw Failure(command_ + ": byte " + std::to_string(offset_ + 1) +
-                      " of the input is not a hex digit or white space; expected hex with "
-                      "--hex");
-      }
-      if (high_ < 0) {
-        high_ = digit;
-      } else {
-        out[written++] = static_cast<unsigned char>(high_ << 4 | digit);
-        high_ = -1;
-      }
-    }
-    return written;
+// The input's hex decoded, or the command's message at a character that is not hex.
+std::size_t decode_hex(const std::string& command, cipherkit_client::HexDecoder& decoder,
+                       const unsigned char* text, std::size_t n, unsigned char* out) {
+  const std::size_t written = decoder.decode(text, n, out);
+  if (written == cipherkit_client::HexDecoder::kBadCharacter) {
+    throw Failure(command + ": byte " + std::to_string(decoder.offset() + 1) +
+                  " of the input is not a hex digit or white space; expected hex with --hex");
   }
-  void finish() const {
-    if (high_ >= 0) {
-      throw Failure(command_ +
-                    ": the input ends in half a byte (an odd number of hex digits); "
-                    "expected two hex digits per byte");
-    }
-  }
-
- private:
-  std::string command_;
-  unsigned long long offset_ = 0;
-  int high_ = -1;
-};
-
-// Upper-case hex, 64 digits (32 bytes) a line.
-class HexEncoder {
- public:
-  // Writes into text (room for 2 * n + n / 32 + 1 characters); returns the characters written.
-  std::size_t encode(const unsigned char* bytes, std::size_t n, unsigned char* text) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::size_t written = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      text[written++] = static_cast<unsigned char>(kDigits[bytes[i] >> 4]);
-      text[written++] = static_cast<unsigned char>(kDigits[bytes[i] & 15]);
-      if (++column_ == 32) {
-        text[written++] = '\n';
-        column_ = 0;
-      }
-    }
-    return written;
-  }
-  // The newline that ends a last, shorter line.
-  std::size_t finish(unsigned char* text) const {
-    if (column_ == 0) return 0;
-    text[0] = '\n';
-    return 1;
-  }
-
- private:
-  std::size_t column_ = 0;
-};
+  return written;
+}
 
 bool block_mode(Mode mode) { return mode == Mode::ecb || mode == Mode::cbc; }
 
 // The message for a status that ends the command, in the shape "COMMAND: what; expected".
 std::string status_message(const std::string& command, Status status, bool encrypt,
                            unsigned long long total) {
+  // An empty input would otherwise be reported as a bad last block, which it does not have.
+  if (!encrypt && total == 0) {
+    return command +
+           ": the input is empty; expected the whole output of an encryption in this mode";
+  }
   switch (status) {
     case Status::not_whole_blocks:
       return command + ": the input is " + std::to_string(total) +
@@ -173,7 +103,131 @@ std::string status_message(const std::string& command, Status status, bool encry
 
 }  // namespace
 
-int stream_command(bool encrypt, const ParsedArgs& parsed) {
+namespace {
+
+// The stream form's options, read once in command-line order; the last of each kind wins.
+struct StreamOptions {
+  const std::string* key = nullptr;  // --key HEX
+  const std::string* key_file = nullptr;
+  const std::string* iv = nullptr;
+  std::string in, out;
+  bool hex = false;
+  bool padding = false;
+  int rounds = 0;  // --rounds N; 0 when not given
+};
+
+StreamOptions read_options(const std::string& command, const ParsedArgs& parsed, Mode mode) {
+  StreamOptions o;
+  o.padding = block_mode(mode);
+  const std::string* rounds = nullptr;
+  for (const ParsedOption& option : parsed.options) {
+    switch (option.id) {
+      case kKey:
+        o.key = &option.value;
+        break;
+      case kKeyFile:
+        o.key_file = &option.value;
+        break;
+      case kIv:
+        o.iv = &option.value;
+        break;
+      case kIn:
+        o.in = option.value;
+        break;
+      case kOut:
+        o.out = option.value;
+        break;
+      case kHex:
+        o.hex = true;
+        break;
+      case kNoPadding:
+        if (!block_mode(mode)) {
+          throw UsageError(command, std::string(cipherkit::mode_name(mode)) + " does not pad",
+                           "expected --no-padding with ecb or cbc only");
+        }
+        o.padding = false;
+        break;
+      case kRounds:
+        rounds = &option.value;
+        break;
+      default:
+        break;
+    }
+  }
+  if ((o.key == nullptr) == (o.key_file == nullptr)) {
+    throw UsageError(command, o.key != nullptr ? "both --key and --key-file given" : "missing key",
+                     "expected one of --key HEX and --key-file FILE");
+  }
+  if (rounds != nullptr) {
+    const auto number = cipherkit_client::number_field(*rounds);
+    if (!number || *number == 0 || *number > 255) {
+      throw UsageError(command, "--rounds '" + *rounds + "' is not a round count",
+                       "expected a number such as 12");
+    }
+    o.rounds = static_cast<int>(*number);
+  }
+  return o;
+}
+
+// The IV the mode needs (none for ecb), checked against the mode.
+Bytes read_iv(const std::string& command, Mode mode, const std::string* text) {
+  const std::string name = cipherkit::mode_name(mode);
+  if (mode == Mode::ecb) {
+    if (text != nullptr) throw UsageError(command, "ecb takes no IV", "expected no --iv");
+    return {};
+  }
+  if (text == nullptr) {
+    throw UsageError(command, name + " needs an IV", "expected --iv with 16 hex digits (8 bytes)");
+  }
+  Bytes iv = hex_value(command, "the IV", *text);
+  if (iv.size() != cipherkit::iv_size(mode)) {
+    throw UsageError(command, "the IV is " + bytes_text(iv.size()),
+                     "expected 8 bytes (16 hex digits)");
+  }
+  return iv;
+}
+
+// Runs the whole input through the stream into the output, chunk by chunk, in or out of hex.
+void run_stream(const std::string& command, bool encrypt, cipherkit::ModeCipher& stream,
+                const StreamOptions& o) {
+  DataInput input(command, o.in);
+  DataOutput output(command, o.out);
+  cipherkit_client::HexDecoder decoder;
+  cipherkit_client::HexEncoder encoder(32);  // 64 digits a line
+  std::vector<unsigned char> raw(kChunk), data(kChunk), result(kChunk + cipherkit::kBlockSize);
+  std::vector<unsigned char> text(o.hex ? encoder.room(result.size()) : 0);
+  const auto emit = [&](std::size_t n) {
+    if (!o.hex) return output.write(result.data(), n);
+    output.write(text.data(), encoder.encode(result.data(), n, text.data()));
+  };
+  unsigned long long total = 0;
+  for (;;) {
+    std::size_t got = input.read(o.hex ? raw.data() : data.data(), kChunk);
+    if (got == 0) break;
+    if (o.hex) got = decode_hex(command, decoder, raw.data(), got, data.data());
+    total += got;
+    const cipherkit::Result r = stream.update(data.data(), got, result.data(), result.size());
+    if (r.status != Status::ok) throw Failure(status_message(command, r.status, encrypt, total));
+    emit(r.size);
+  }
+  if (o.hex && decoder.in_byte()) {
+    throw Failure(command +
+                  ": the input ends in half a byte (an odd number of hex digits); expected two "
+                  "hex digits per byte");
+  }
+  const cipherkit::Result last = stream.finish(result.data(), result.size());
+  if (last.status != Status::ok) {
+    throw Failure(status_message(command, last.status, encrypt, total));
+  }
+  emit(last.size);
+  if (o.hex) output.write(text.data(), encoder.finish(text.data()));
+  output.commit();
+}
+
+}  // namespace
+
+int stream_command(cipherkit::Direction direction, const ParsedArgs& parsed) {
+  const bool encrypt = direction == cipherkit::Direction::encrypt;
   const std::string command = encrypt ? "encrypt" : "decrypt";
   if (parsed.operands.empty()) {
     throw UsageError(command, "missing CIPHER[-MODE]",
@@ -185,148 +239,18 @@ int stream_command(bool encrypt, const ParsedArgs& parsed) {
                      "input");
   }
   const CipherChoice choice = parse_choice(command, parsed.operands[0]);
-  const std::string mode = cipherkit::mode_name(choice.mode);
-  std::string key_text, key_file, iv_text, in_name, out_name;
-  bool key_given = false, key_file_given = false, iv_given = false, hex = false;
-  bool padding = block_mode(choice.mode);
-  for (const ParsedOption& option : parsed.options) {
-    switch (option.id) {
-      case kKey:
-        key_text = option.value;
-        key_given = true;
-        break;
-      case kKeyFile:
-        key_file = option.value;
-        key_file_given = true;
-        break;
-      case kIv:
-        iv_text = option.value;
-        iv_given = true;
-        break;
-      case kIn:
-        in_name = option.value;
-        break;
-      case kOut:
-        out_name = option.value;
-        break;
-      case kHex:
-        hex = true;
-        break;
-      case kNoPadding:
-        padding = false;
-        break;
-      default:
-        break;
-    }
-  }
-  if (key_given == key_file_given) {
-    throw UsageError(command, key_given ? "both --key and --key-file given" : "missing key",
-                     "expected one of --key HEX and --key-file FILE");
-  }
-  int rounds = 0;
-  for (const ParsedOption& option : parsed.options) {
-    if (option.id != kRounds) continue;
-    const auto number = cipherkit_client::number_field(option.value);
-    if (!number || *number == 0 || *number > 255) {
-      throw UsageError(command, "--rounds '" + option.value + "' is not a round count",
-                       "expected a number such as 12");
-    }
-    rounds = static_cast<int>(*number);
-  }
-  Bytes iv;
-  if (choice.mode == Mode::ecb) {
-    if (iv_given) throw UsageError(command, "ecb takes no IV", "expected no --iv");
-  } else {
-    if (!iv_given) {
-      throw UsageError(command, mode + " needs an IV",
-                       "expected --iv with 16 hex digits (8 bytes)");
-    }
-    iv = hex_value(command, "the IV", iv_text);
-    if (iv.size() != cipherkit::iv_size(choice.mode)) {
-      throw UsageError(command, "the IV is " + std::to_string(iv.size()) + " bytes",
-                       "expected 8 bytes (16 hex digits)");
-    }
-  }
-  Bytes key =
-      key_file_given ? key_from_file(command, key_file) : hex_value(command, "the key", key_text);
-  const cipherkit_client::KeyedCipher cipher = make_keyed(command, choice, key, rounds);
+  const StreamOptions options = read_options(command, parsed, choice.mode);
+  const Bytes iv = read_iv(command, choice.mode, options.iv);
+  Bytes key = options.key_file != nullptr ? key_from_file(command, *options.key_file)
+                                          : hex_value(command, "the key", *options.key);
+  const cipherkit_client::KeyedCipher cipher = make_keyed(command, choice, key, options.rounds);
   cipherkit::detail::wipe(key.data(), key.size());
 
   cipherkit::ModeCipher stream(
-      *cipher, choice.mode, encrypt ? cipherkit::Direction::encrypt : cipherkit::Direction::decrypt,
-      padding ? cipherkit::Padding::pkcs7 : cipherkit::Padding::none, iv.data(), iv.size());
-  DataInput input(command, in_name);
-  DataOutput output(command, out_name);
-  HexDecoder decoder(command);
-  HexEncoder encoder;
-  std::vector<unsigned char> raw(kChunk), data(kChunk), result(kChunk + cipherkit::kBlockSize);
-  std::vector<unsigned char> text(hex ? 2 * result.size() + result.size() / 32 + 1 : 0);
-  const auto emit = [&](std::size_t n) {
-    if (!hex) return output.write(result.data(), n);
-    output.write(text.data(), encoder.encode(result.data(), n, text.data()));
-  };
-  unsigned long long total = 0;
-  for (;;) {
-    std::size_t got = input.read(hex ? raw.data() : data.data(), kChunk);
-    if (got == 0) break;
-    if (hex) got = decoder.decode(raw.data(), got, data.data());
-    total += got;
-    const cipherkit::Result r = stream.update(data.data(), got, result.data(), result.size());
-    if (r.status != Status::ok) throw Failure(status_message(command, r.status, encrypt, total));
-    emit(r.size);
-  }
-  if (hex) decoder.finish();
-  const cipherkit::Result last = stream.finish(result.data(), result.size());
-  if (last.status != Status::ok) {
-    throw Failure(status_message(command, last.status, encrypt, total));
-  }
-  emit(last.size);
-  if (hex) output.write(text.data(), encoder.finish(text.data()));
-  output.commit();
+      *cipher, choice.mode, direction,
+      options.padding ? cipherkit::Padding::pkcs7 : cipherkit::Padding::none, iv.data(), iv.size());
+  run_stream(command, encrypt, stream, options);
   return kExitOk;
-}
-
-std::string list_help() {
-  return "Usage: cipherkit list\n"
-         "List every cipher with its names, key sizes and defaults, and every mode of\n"
-         "operation, as 'cipherkit encrypt' and 'cipherkit decrypt' take them.\n"
-         "\n"
-         "Options:\n"
-         "  --help   show this help and exit\n";
-}
-
-int list_command(const std::vector<std::string>& args) {
-  const ParsedArgs parsed = parse_args("list", args, {{"help", 'h', false, 0, true}});
-  if (!parsed.options.empty()) return print_text(list_help());
-  if (!parsed.operands.empty()) {
-    throw UsageError("list", "unexpected operand '" + parsed.operands[0] + "'", "expected none");
-  }
-  std::string out = "Ciphers (names in any letter case):\n";
-  for (const cipherkit_client::CipherDescription& cipher : cipherkit_client::kCiphers) {
-    std::string names = cipher.name;
-    for (std::size_t i = 0; const char* alias = cipherkit_cipher_alias(cipher.library_id, i); ++i) {
-      names += std::string(", ") + alias;
-    }
-    if (cipher.has_rounds()) names += ", " + std::string(cipher.name) + "-32/ROUNDS[/KEYBYTES]";
-    out += "  " + names + "\n      keys of " + key_sizes_text(cipher) + ", default " +
-           std::to_string(cipher.default_key_size) + " bytes";
-    if (cipher.has_rounds()) {
-      out += "; " + rounds_text(cipher) + " rounds, default " + std::to_string(cipher.rounds);
-    }
-    out += "\n";
-  }
-  out += "\nModes (CIPHER-MODE; CIPHER alone is CIPHER-" +
-         std::string(cipherkit::mode_name(cipherkit::kDefaultMode)) + "):\n";
-  for (const cipherkit::ModeName& m : cipherkit::kModeNames) {
-    std::string names = m.name;
-    if (m.alias != nullptr) names += std::string(", ") + m.alias;
-    out += "  " + names + std::string(names.size() < 12 ? 12 - names.size() : 1, ' ') +
-           mode_summary(m.mode) + "\n";
-  }
-  out +=
-      "\nEvery mode but ecb takes an 8-byte IV (--iv). ecb and cbc pad with PKCS#7 unless\n"
-      "--no-padding is given; the other modes take data of any length.\n";
-  return print_text(out);
 }
 
 }  // namespace cipherkit_cli

@@ -4,6 +4,8 @@
 #ifndef CIPHERKIT_TOOLS_CIPHER_STREAM_H
 #define CIPHERKIT_TOOLS_CIPHER_STREAM_H
 
+#include <cipherkit_block.h>
+
 #include <string>
 #include <vector>
 
@@ -16,11 +18,7 @@ enum CipherOption { kCipherHelp, kKey, kKeyFile, kIv, kIn, kOut, kHex, kNoPaddin
 const std::vector<OptionSpec>& cipher_options();
 
 // Runs the stream form; parsed holds at least one option of it and no --help.
-int stream_command(bool encrypt, const ParsedArgs& parsed);
-
-// `cipherkit list`: every cipher, mode, key size and default.
-int list_command(const std::vector<std::string>& args);
-std::string list_help();
+int stream_command(cipherkit::Direction direction, const ParsedArgs& parsed);
 
 }  // namespace cipherkit_cli
 

@@ -8,6 +8,7 @@
 #include "cipher_stream.h"
 #include "cli.h"
 #include "client/ciphers.h"
+#include "list_command.h"
 
 namespace cipherkit_cli {
 
@@ -49,8 +50,8 @@ struct Command {
 
 const Command kCommands[] = {
     {"md5", [] { return std::string(kMd5Help); }},
-    {"encrypt", [] { return cipher_help(true); }},
-    {"decrypt", [] { return cipher_help(false); }},
+    {"encrypt", [] { return cipher_help(cipherkit::Direction::encrypt); }},
+    {"decrypt", [] { return cipher_help(cipherkit::Direction::decrypt); }},
     {"list", list_help},
     {"selftest", selftest_help},
     {"speed", speed_help},
@@ -88,8 +89,8 @@ int run(const std::vector<std::string>& args) {
     throw UsageError("help", "unknown command '" + rest[0] + "'", commands);
   }
   if (command == "md5") return md5_command(rest);
-  if (command == "encrypt") return cipher_command(true, rest);
-  if (command == "decrypt") return cipher_command(false, rest);
+  if (command == "encrypt") return cipher_command(cipherkit::Direction::encrypt, rest);
+  if (command == "decrypt") return cipher_command(cipherkit::Direction::decrypt, rest);
   if (command == "list") return list_command(rest);
   if (command == "selftest") return selftest_command(rest);
   if (command == "speed") return speed_command(rest);

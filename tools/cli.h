@@ -5,6 +5,8 @@
 #ifndef CIPHERKIT_TOOLS_CLI_H
 #define CIPHERKIT_TOOLS_CLI_H
 
+#include <cipherkit_block.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -51,7 +53,7 @@ extern const char* const kVersion;
 
 // The subcommands. Each returns the exit status; usage errors are thrown as UsageError.
 int md5_command(const std::vector<std::string>& args);
-int cipher_command(bool encrypt, const std::vector<std::string>& args);
+int cipher_command(cipherkit::Direction direction, const std::vector<std::string>& args);
 int selftest_command(const std::vector<std::string>& args);
 int speed_command(const std::vector<std::string>& args);
 
@@ -59,7 +61,7 @@ int speed_command(const std::vector<std::string>& args);
 // are made from the cipher descriptions.
 std::string main_help();
 extern const char* const kMd5Help;
-std::string cipher_help(bool encrypt);
+std::string cipher_help(cipherkit::Direction direction);
 std::string selftest_help();
 std::string speed_help();
 // One entry of a list in a help text: "  des    text", a "\n" in text continuing the entry on an

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "client/bytes.h"
 #include "md5_format.h"
 #include "md5_read.h"
 
@@ -18,15 +19,6 @@ namespace cipherkit_cli {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-bool is_hex(const std::string& text) {
-  for (char c : text) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 std::string lower(std::string text) {
   for (char& c : text) {
@@ -69,12 +61,12 @@ LineKind parse_line(std::string line, Md5LineStyle* style, std::string* name, st
     ++k;
     while (k < n && is_blank(line[k])) ++k;
     *digest = before_nul(line.substr(k));
-    if (digest->size() != 32 || !is_hex(*digest)) return LineKind::kBad;
+    if (digest->size() != 32 || !cipherkit_client::all_hex(*digest)) return LineKind::kBad;
   } else {
     if (n - i < 34) return LineKind::kBad;
     *digest = line.substr(i, 32);
     const std::size_t j = i + 32;
-    if (!is_hex(*digest) || !is_blank(line[j])) return LineKind::kBad;
+    if (!cipherkit_client::all_hex(*digest) || !is_blank(line[j])) return LineKind::kBad;
     // "DIGEST  NAME" / "DIGEST *NAME", or the reversed-BSD "DIGEST NAME". The first line that
     // parses fixes which of the two the rest of the input may use.
     const bool gnu = n - j >= 3 && (line[j + 1] == ' ' || line[j + 1] == '*');
@@ -182,32 +174,18 @@ class ListCheck {
   std::size_t name_bytes_ = 0;
 };
 
-}  // namespace
-
-bool md5_check_list(const std::string& list, const Md5CheckOptions& options, Md5LineStyle* style,
-                    Md5Output& out, bool* read_stdin) {
-  const bool from_stdin = list == "-";
-  const std::string shown_list = quote_name(from_stdin ? "standard input" : list);
-  std::FILE* file = stdin;
-  if (from_stdin) {
-    *read_stdin = true;
-  } else {
-    errno = 0;
-    file = std::fopen(list.c_str(), "rb");
-    if (file == nullptr) {
-      print_error(shown_list + ": " + std::strerror(errno != 0 ? errno : EIO));
-      return false;
-    }
-  }
-  ListCheck check(shown_list, options, out);
+// Reads the list's lines and checks each well-formed one's file, a window at a time; false when
+// the list could not be read to its end.
+bool check_lines(std::FILE* file, bool from_stdin, Md5LineStyle* style, ListCheck& check,
+                 bool* read_stdin) {
   std::size_t line_number = 0;
-  bool read_failed = false;
+  bool read_ok = true;
   for (;;) {
     std::string line;
     int c;
     while ((c = std::getc(file)) != EOF && c != '\n') line += static_cast<char>(c);
     if (c == EOF && std::ferror(file)) {
-      read_failed = true;
+      read_ok = false;
       break;
     }
     if (c == EOF && line.empty()) break;
@@ -227,6 +205,48 @@ bool md5_check_list(const std::string& list, const Md5CheckOptions& options, Md5
     if (check.window_full()) check.act();
   }
   check.act();
+  return read_ok;
+}
+
+// The warnings after a list that read to its end, as md5sum words them.
+void warn_of(const std::string& shown_list, const Md5CheckOptions& options, const Tally& tally) {
+  if (tally.bad_lines > 0) {
+    print_error("WARNING: " + plural(tally.bad_lines, "line is", "lines are") +
+                " improperly formatted");
+  }
+  if (tally.unreadable > 0) {
+    print_error("WARNING: " + plural(tally.unreadable, "listed file", "listed files") +
+                " could not be read");
+  }
+  if (tally.mismatched > 0) {
+    print_error(
+        "WARNING: " + plural(tally.mismatched, "computed checksum did", "computed checksums did") +
+        " NOT match");
+  }
+  if (options.ignore_missing && tally.matched == 0) {
+    print_error(shown_list + ": no file was verified");
+  }
+}
+
+}  // namespace
+
+bool md5_check_list(const std::string& list, const Md5CheckOptions& options, Md5LineStyle* style,
+                    Md5Output& out, bool* read_stdin) {
+  const bool from_stdin = list == "-";
+  const std::string shown_list = quote_name(from_stdin ? "standard input" : list);
+  std::FILE* file = stdin;
+  if (from_stdin) {
+    *read_stdin = true;
+  } else {
+    errno = 0;
+    file = std::fopen(list.c_str(), "rb");
+    if (file == nullptr) {
+      print_error(shown_list + ": " + std::strerror(errno != 0 ? errno : EIO));
+      return false;
+    }
+  }
+  ListCheck check(shown_list, options, out);
+  const bool read_failed = !check_lines(file, from_stdin, style, check, read_stdin);
   const Tally& tally = check.tally();
   int close_error = 0;
   if (from_stdin) {
@@ -246,24 +266,7 @@ bool md5_check_list(const std::string& list, const Md5CheckOptions& options, Md5
     print_error(shown_list + ": no properly formatted checksum lines found");
     return false;
   }
-  if (options.verbosity != Md5Verbosity::kStatus) {
-    if (tally.bad_lines > 0) {
-      print_error("WARNING: " + plural(tally.bad_lines, "line is", "lines are") +
-                  " improperly formatted");
-    }
-    if (tally.unreadable > 0) {
-      print_error("WARNING: " + plural(tally.unreadable, "listed file", "listed files") +
-                  " could not be read");
-    }
-    if (tally.mismatched > 0) {
-      print_error("WARNING: " +
-                  plural(tally.mismatched, "computed checksum did", "computed checksums did") +
-                  " NOT match");
-    }
-    if (options.ignore_missing && tally.matched == 0) {
-      print_error(shown_list + ": no file was verified");
-    }
-  }
+  if (options.verbosity != Md5Verbosity::kStatus) warn_of(shown_list, options, tally);
   // Every listed file was read and matched, so at least one matched, unless --ignore-missing
   // skipped them all: a list that verified nothing does not pass.
   return tally.unreadable == 0 && tally.mismatched == 0 && tally.matched > 0 &&

@@ -14,6 +14,7 @@
 #include "client/bytes.h"
 #include "client/ciphers.h"
 #include "client/vectors.h"
+#include "tool_folder.h"
 
 namespace cipherkit_cli {
 
@@ -185,11 +186,20 @@ Tally run_md5(CEncrypt& library, const VectorFile& file) {
   return tally;
 }
 
+// The folder of the known-answer files installed with the tool, found from the tool's own folder.
+std::string installed_vectors() {
+  const std::string folder = tool_folder();
+  if (folder.empty()) {
+    throw Failure("selftest: this system does not say where the tool is; expected --vectors DIR");
+  }
+  return folder + "/" CIPHERKIT_TOOL_TO_VECTORS;
+}
+
 }  // namespace
 
 std::string selftest_help() {
   std::string help =
-      "Usage: cipherkit selftest [--full] [--vectors DIR]\n"
+      "Usage: cipherkit selftest [--full] [--vectors DIR | --installed-vectors]\n"
       "Run the published known answers against the library and print, per algorithm, how many\n"
       "vectors ran and passed:\n";
   for (const CipherDescription& cipher : cipherkit_client::kCiphers) {
@@ -203,17 +213,21 @@ std::string selftest_help() {
          "Options:\n"
          "  --full          also run the long maintenance tests\n"
          "  --vectors DIR   read the vectors from the known-answer files in DIR instead of the\n"
-         "                  copy built into the tool; the files are installed in\n"
-         "                  " CIPHERKIT_INSTALLED_VECTORS
-         "\n"
+         "                  copy built into the tool\n"
+         "  --installed-vectors\n"
+         "                  read them from the files installed with the tool, in\n"
+         "                  " CIPHERKIT_TOOL_TO_VECTORS
+         " from the tool's folder\n"
          "  --help          show this help and exit\n";
 }
 
 int selftest_command(const std::vector<std::string>& args) {
-  enum { kHelp, kFull, kVectors };
-  const ParsedArgs parsed = parse_args(
-      "selftest", args,
-      {{"help", 'h', false, kHelp}, {"full", 0, false, kFull}, {"vectors", 0, true, kVectors}});
+  enum { kHelp, kFull, kVectors, kInstalledVectors };
+  const ParsedArgs parsed = parse_args("selftest", args,
+                                       {{"help", 'h', false, kHelp},
+                                        {"full", 0, false, kFull},
+                                        {"vectors", 0, true, kVectors},
+                                        {"installed-vectors", 0, false, kInstalledVectors}});
   bool full = false;
   std::string dir;
   for (const ParsedOption& option : parsed.options) {
@@ -225,6 +239,7 @@ int selftest_command(const std::vector<std::string>& args) {
       }
       dir = option.value;
     }
+    if (option.id == kInstalledVectors) dir = installed_vectors();
   }
   if (!parsed.operands.empty()) {
     throw UsageError("selftest", "unexpected argument '" + parsed.operands[0] + "'",

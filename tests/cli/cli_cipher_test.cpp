@@ -63,6 +63,19 @@ const Vector kVectors[] = {
      "0123456712000000",
      {"0123456789ABCDEF"},
      {"7AC816D16E9B302E"}},
+    // The block form takes every key the stream form takes: CAST-128's longer keys (16 rounds
+    // past 80 bits), RC5's empty key and a name that fixes the rounds and the key length.
+    {"RFC 2144 B.1, 128-bit key",
+     "cast",
+     "0123456712345678234567893456789A",
+     {"0123456789ABCDEF"},
+     {"238B4FE5847E44B2"}},
+    {"RFC 2144 B.1, 40-bit key", "cast5", "0123456712", {"0123456789ABCDEF"}, {"7AC816D16E9B302E"}},
+    {"RC5 paper example 1 by its full name",
+     "rc5-32/12/16",
+     "00000000000000000000000000000000",
+     {"0000000000000000"},
+     {"21A5DBEE154B8F6D"}},
 };
 
 std::string joined_lines(const std::vector<std::string>& blocks) {
@@ -109,7 +122,7 @@ const UsageCase kBadInputs[] = {
     {{"encrypt", "des", "7CA110454A1A6E5", "01A1D6D039776742"},
      "encrypt: the des key has 15 hex digits; expected 16 hex digits (8 bytes)"},
     {{"encrypt", "des", "7CA110454A1A6E5G", "01A1D6D039776742"},
-     "encrypt: 'G' at position 16 of the des key is not a hex digit; expected 16 hex digits (8 "
+     "encrypt: character 16 of the des key is not a hex digit; expected 16 hex digits (8 "
      "bytes)"},
     {{"encrypt", "des", "", "01A1D6D039776742"},
      "encrypt: the des key has 0 hex digits; expected 16 hex digits (8 bytes)"},
@@ -117,19 +130,31 @@ const UsageCase kBadInputs[] = {
      "encrypt: the 3des key has 40 hex digits; expected 32 or 48 hex digits (16 or 24 bytes)"},
     {{"encrypt", "3des", "0123456789ABCDEF", "0000000000000000"},
      "encrypt: the 3des key has 16 hex digits; expected 32 or 48 hex digits (16 or 24 bytes)"},
-    {{"encrypt", "rc5", "0123456789ABCDEF", "0000000000000000"},
-     "encrypt: the rc5 key has 16 hex digits; expected 32 hex digits (16 bytes)"},
+    {{"encrypt", "rc5", "0123456", "0000000000000000"},
+     "encrypt: the rc5 key has 7 hex digits; expected 0 to 510 hex digits (0 to 255 bytes)"},
+    {{"encrypt", "rc5-32/12/16", "01", "0000000000000000"},
+     "encrypt: the key is 1 byte but the cipher's name says 16 bytes; expected a key of the "
+     "length the name gives"},
+    {{"encrypt", "rc5-32/12/300", "01", "0000000000000000"},
+     "encrypt: the cipher's name says 300 bytes of key; expected 0 to 255 bytes for rc5"},
+    {{"encrypt", "rc5-32/10", "01", "0000000000000000"},
+     "encrypt: rc5 does not run 10 rounds; expected 8, 12 or 16"},
+    {{"encrypt", "des-cbc", "0123456789ABCDEF", "0000000000000000"},
+     "encrypt: unknown cipher name (not shown: it may be a key); expected one of des, 3des, rc5, "
+     "idea, cast"},
     {{"decrypt", "idea", "0001000200030004000500060007000", "0000000000000000"},
      "decrypt: the idea key has 31 hex digits; expected 32 hex digits (16 bytes)"},
-    {{"encrypt", "cast", "0123456712345678234567893456789A", "0123456789ABCDEF"},
-     "encrypt: the cast key has 32 hex digits; expected 16 hex digits (8 bytes)"},
+    {{"encrypt", "cast", "01234567", "0123456789ABCDEF"},
+     "encrypt: the cast key has 8 hex digits; expected 10 to 32 hex digits (5 to 16 bytes)"},
+    {{"encrypt", "cast"},
+     "encrypt: missing KEY; expected 10 to 32 hex digits (5 to 16 bytes) for cast"},
     {{"encrypt", "des", "7CA110454A1A6E57", "01A1D6D0397767"},
      "encrypt: the block has 14 hex digits; expected 16 hex digits (8 bytes)"},
     {{"encrypt", "des", "7CA110454A1A6E57", "01A1D6D039776742", "01A1D6D03977674 "},
-     "encrypt: ' ' at position 16 of block 2 is not a hex digit; expected 16 hex digits (8 "
+     "encrypt: character 16 of block 2 is not a hex digit; expected 16 hex digits (8 "
      "bytes)"},
     {{"encrypt", "des", "7CA110454A1A6E57", "0x01A1D6D0397767"},
-     "encrypt: 'x' at position 2 of the block is not a hex digit; expected 16 hex digits (8 "
+     "encrypt: character 2 of the block is not a hex digit; expected 16 hex digits (8 "
      "bytes)"},
     {{"encrypt", "--bogus", "des"},
      "encrypt: unknown option '--bogus'; expected an option of encrypt"},

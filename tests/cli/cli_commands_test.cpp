@@ -1,5 +1,6 @@
 // The tool's commands other than the ciphers: help, version, selftest, speed, and usage errors.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -183,6 +184,32 @@ std::vector<const cipherkit_client::Operation*> speed_operations() {
   for (std::size_t i = 0; i < cipherkit_client::mode_operation_count(); ++i)
     ops.push_back(&cipherkit_client::mode_operation(i));
   return ops;
+}
+
+// --installed-vectors reads the files at their place relative to the tool, wherever the tool and
+// the files were put together: here a copy of both in a fresh folder.
+TEST(CliSelftest, InstalledVectorsAreFoundFromTheToolsFolder) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const fs::path bin = fs::path(dir.path()) / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(CIPHERKIT_TOOL, bin / "cipherkit");
+  const std::string tool = (bin / "cipherkit").string();
+  Result r = run_target_program(tool, {"selftest", "--installed-vectors"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("/bin/" CIPHERKIT_TOOL_TO_VECTORS "/des_sp800_17.txt: No such file"),
+            std::string::npos)
+      << r.err;
+
+  const fs::path vectors = (bin / CIPHERKIT_TOOL_TO_VECTORS).lexically_normal();
+  fs::create_directories(vectors);
+  for (const fs::directory_entry& file : fs::directory_iterator(CIPHERKIT_VECTORS_DIR)) {
+    fs::copy_file(file.path(), vectors / file.path().filename());
+  }
+  r = run_target_program(tool, {"selftest", "--installed-vectors"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(lines(r.out).back(), "selftest passed: 256 of 256 vectors passed");
 }
 
 // The table of a whole run, with a short time per operation and with --quick, which shares a

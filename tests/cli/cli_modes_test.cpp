@@ -117,7 +117,7 @@ TEST(CliModes, KnownAnswersInHexFromFileToFile) {
     }
     std::vector<std::string> args = {"encrypt", cipher + "-" + mode, "--key", f[3], "--hex"};
     if (f[4] != "-") args.insert(args.end(), {"--iv", f[4]});
-    if (!pad) args.push_back("--no-padding");
+    if (!pad && (mode == "ecb" || mode == "cbc")) args.push_back("--no-padding");
     const std::string in = dir.write("plain.hex", f[5] + "\n"), out = dir.path() + "/out.hex";
     args.insert(args.end(), {"--in", in, "--out", out});
     const Result r = run_tool(args);
@@ -283,6 +283,10 @@ TEST(CliModesErrors, WrongInputsLeaveNoPartialOutput) {
        "x",
        2,
        "encrypt: character 16 of the key is not a hex digit; expected two hex digits per byte"},
+      {{"encrypt", "des-ecb", "--key", "0123456789ABCDE"},
+       "x",
+       2,
+       "encrypt: the key has 15 hex digits; expected two hex digits per byte"},
       {{"encrypt", "rc5-32/10-cbc", "--key", des, "--iv", iv},
        "x",
        2,
@@ -302,9 +306,40 @@ TEST(CliModesErrors, WrongInputsLeaveNoPartialOutput) {
       {{"encrypt", "des-xts", "--key", des},
        "x",
        2,
+       "encrypt: unknown mode 'xts'; expected ecb, cbc, cfb, ofb, ctr"},
+      {{"encrypt", "desx-cbc", "--key", des},
+       "x",
+       2,
        "encrypt: unknown cipher name (not shown: it may be a key); expected des, 3des, rc5, idea, "
-       "cast, each alone or "
-       "with -MODE (ecb, cbc, cfb, ofb, ctr); 'cipherkit list' shows them all"},
+       "cast, each alone or with -MODE (ecb, cbc, cfb, ofb, ctr); 'cipherkit list' shows them "
+       "all"},
+      {{"encrypt", "des-cbc", "--key", des, "--iv", "12"},
+       "x",
+       2,
+       "encrypt: the IV is 1 byte; expected 8 bytes (16 hex digits)"},
+      {{"encrypt", "des-ctr", "--key", des, "--iv", iv, "--no-padding"},
+       "x",
+       2,
+       "encrypt: ctr does not pad; expected --no-padding with ecb or cbc only"},
+      {{"decrypt", "cast-ofb", "--key", des, "--iv", iv, "--no-padding"},
+       "x",
+       2,
+       "decrypt: ofb does not pad; expected --no-padding with ecb or cbc only"},
+      // A name with a key length binds the key, whichever way the two differ.
+      {{"encrypt", "rc5-32/12/16-ctr", "--key", "01", "--iv", iv},
+       "x",
+       2,
+       "encrypt: the key is 1 byte but the cipher's name says 16 bytes; expected a key of the "
+       "length the name gives"},
+      {{"encrypt", "rc5-32/12/5-ctr", "--key", "0123456789ABCDEF0123456789ABCDEF", "--iv", iv},
+       "x",
+       2,
+       "encrypt: the key is 16 bytes but the cipher's name says 5 bytes; expected a key of the "
+       "length the name gives"},
+      {{"encrypt", "rc5-32/12/300-ctr", "--key", "01", "--iv", iv},
+       "x",
+       2,
+       "encrypt: the cipher's name says 300 bytes of key; expected 0 to 255 bytes for rc5"},
       {{"encrypt", "des-cbc", "--iv", iv},
        "x",
        2,
@@ -314,6 +349,14 @@ TEST(CliModesErrors, WrongInputsLeaveNoPartialOutput) {
        1,
        "decrypt: the last block does not end in PKCS#7 padding; expected data encrypted with "
        "this cipher, mode, key and IV (--no-padding if it was encrypted without)"},
+      {{"decrypt", "des-cbc", "--key", des, "--iv", iv},
+       "",
+       1,
+       "decrypt: the input is empty; expected the whole output of an encryption in this mode"},
+      {{"decrypt", "des-ecb", "--key", des, "--hex"},
+       " \n",
+       1,
+       "decrypt: the input is empty; expected the whole output of an encryption in this mode"},
       {{"decrypt", "des-ecb", "--key", des},
        std::string(13, 'x'),
        1,
