@@ -59,7 +59,7 @@ std::string speed_help() {
          "standard error.\n"
          "\n"
          "Options:\n"
-         "  --quick       a first look: measure for about 1 s in all, done within 2 s\n"
+         "  --quick       a first look: about 1.2 s of measuring in all, done within 2 s\n"
          "  --seconds S   time to spend on each operation, 0.001 to 60 (default 0.25)\n"
          "  --help        show this help and exit\n";
 }
