@@ -96,18 +96,18 @@ bool run_all_quietly(const std::vector<std::vector<std::string>>& commands);
 
 // The command line of the benchmark programs that time whole runs (cipherkit_bench_md5_many,
 // cipherkit_bench_md5_lanes, cipherkit_bench_modes): --smoke (check every row once, tiny
-// sizes), --rounds=N (best of N interleaved rounds), --markdown=PATH (the table written there as
+// sizes), --passes=N (best of N interleaved passes), --markdown=PATH (the table written there as
 // well), --json=PATH (the results as JSON, where the program writes them), --baseline-tool=PATH
 // (another build of the tool, timed in rows of its own beside this one's, where the program runs
 // the tool). False, with the usage on standard error, for anything else.
-struct RoundOptions {
+struct PassOptions {
   bool smoke = false;
-  int rounds;
+  int passes;
   std::string markdown;
   std::string baseline_tool;
   std::string json;
 };
-bool parse_round_options(int argc, char** argv, const char* program, RoundOptions* options);
+bool parse_pass_options(int argc, char** argv, const char* program, PassOptions* options);
 // Prints the finished table and, with --markdown=PATH, writes it there too (throws when it
 // cannot be written).
 void write_table(const std::string& table, const std::string& markdown);
@@ -119,13 +119,13 @@ bool add_chain(std::uint64_t steps);
 void write_file(const std::string& path, const std::string& text);
 // Seconds on the steady clock, for timing whole runs.
 double seconds_now();
-// The rounds of those programs: in each round, time_one(i) for every i < count in a new random
-// order (the same sequence of orders from run to run), then "round R of N" on standard error.
-void run_interleaved(std::size_t count, int rounds,
+// The passes of those programs: in each pass, time_one(i) for every i < count in a new random
+// order (the same sequence of orders from run to run), then "pass R of N" on standard error.
+void run_interleaved(std::size_t count, int passes,
                      const std::function<void(std::size_t)>& time_one);
 // main() of those programs: run(argc, argv), with an exception reported as "PROGRAM: what" and
 // exit status 1.
-int round_main(const char* program, int (*run)(int, char**), int argc, char** argv);
+int pass_main(const char* program, int (*run)(int, char**), int argc, char** argv);
 
 }  // namespace cipherkit_client
 

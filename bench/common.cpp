@@ -102,13 +102,13 @@ bool run_all_quietly(const std::vector<std::vector<std::string>>& commands) {
   return ok;
 }
 
-bool parse_round_options(int argc, char** argv, const char* program, RoundOptions* options) {
+bool parse_pass_options(int argc, char** argv, const char* program, PassOptions* options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--smoke") {
       options->smoke = true;
-    } else if (arg.rfind("--rounds=", 0) == 0) {
-      options->rounds = std::max(1, std::atoi(arg.c_str() + 9));
+    } else if (arg.rfind("--passes=", 0) == 0) {
+      options->passes = std::max(1, std::atoi(arg.c_str() + 9));
     } else if (arg.rfind("--markdown=", 0) == 0) {
       options->markdown = arg.substr(11);
     } else if (arg.rfind("--baseline-tool=", 0) == 0) {
@@ -117,7 +117,7 @@ bool parse_round_options(int argc, char** argv, const char* program, RoundOption
       options->json = arg.substr(7);
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--smoke] [--rounds=N] [--markdown=PATH] [--json=PATH] "
+                   "usage: %s [--smoke] [--passes=N] [--markdown=PATH] [--json=PATH] "
                    "[--baseline-tool=PATH]\n",
                    program);
       return false;
@@ -141,15 +141,15 @@ double seconds_now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void run_interleaved(std::size_t count, int rounds,
+void run_interleaved(std::size_t count, int passes,
                      const std::function<void(std::size_t)>& time_one) {
   std::mt19937 shuffle(12345);
   std::vector<std::size_t> order(count);
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  for (int round = 0; round < rounds; ++round) {
+  for (int pass = 0; pass < passes; ++pass) {
     std::shuffle(order.begin(), order.end(), shuffle);
     for (std::size_t i : order) time_one(i);
-    std::cerr << "round " << round + 1 << " of " << rounds << "\n";
+    std::cerr << "pass " << pass + 1 << " of " << passes << "\n";
   }
 }
 
@@ -169,7 +169,7 @@ bool add_chain(std::uint64_t steps) {
 #endif
 }
 
-int round_main(const char* program, int (*run)(int, char**), int argc, char** argv) {
+int pass_main(const char* program, int (*run)(int, char**), int argc, char** argv) {
   try {
     return run(argc, argv);
   } catch (const std::exception& e) {

@@ -6,11 +6,11 @@
 // in the core's own caches, as the many-files digester's do); the scalar row compresses 16 KiB
 // of one message. First each kernel's chaining values are checked against the scalar core's;
 // then the rows, and a calibration that times a chain of dependent additions, run in a new
-// random order in each of the rounds, and each keeps its best time. The table gives core
+// random order in each of the passes, and each keeps its best time. The table gives core
 // cycles per call and block, the cost in the table's unit (hundredths of a scalar block) and
 // the lanes' bytes per second.
 //
-// Options: --smoke (one short round: a check, not a measurement), --rounds=N (default 15),
+// Options: --smoke (one short pass: a check, not a measurement), --passes=N (default 15),
 // --markdown=PATH (also write the table there).
 #include <algorithm>
 #include <chrono>
@@ -144,7 +144,7 @@ double core_hz(int tries) {
   return best;
 }
 
-std::string table_of(const std::vector<KernelRow>& rows, double hz, int rounds) {
+std::string table_of(const std::vector<KernelRow>& rows, double hz, int passes) {
   const double scalar = rows[0].best / kBlocks;  // seconds per block
   std::ostringstream table;
   table << "| Kernel | Lanes | Core cycles per call and block | Cost (scalar block = 100) | "
@@ -157,17 +157,17 @@ std::string table_of(const std::vector<KernelRow>& rows, double hz, int rounds) 
     table << line;
   }
   char note[200];
-  std::snprintf(note, sizeof note, "\nBest of %d interleaved rounds; core clock %.2f GHz.\n",
-                rounds, hz / 1e9);
+  std::snprintf(note, sizeof note, "\nBest of %d interleaved passes; core clock %.2f GHz.\n",
+                passes, hz / 1e9);
   table << note;
   return table.str();
 }
 
 int run(int argc, char** argv) {
-  RoundOptions options;
-  options.rounds = 15;
-  if (!parse_round_options(argc, argv, "cipherkit_bench_md5_lanes", &options)) return 2;
-  const int rounds = options.smoke ? 1 : options.rounds;
+  PassOptions options;
+  options.passes = 15;
+  if (!parse_pass_options(argc, argv, "cipherkit_bench_md5_lanes", &options)) return 2;
+  const int passes = options.smoke ? 1 : options.passes;
   const double seconds = options.smoke ? 0.001 : 0.005;
   std::vector<KernelRow> rows = kernel_rows();
   Lanes lanes;
@@ -182,7 +182,7 @@ int run(int argc, char** argv) {
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::mt19937 shuffle(12345);
   double hz = 0;
-  for (int round = 0; round < rounds; ++round) {
+  for (int pass = 0; pass < passes; ++pass) {
     std::shuffle(order.begin(), order.end(), shuffle);
     for (std::size_t i : order) {
       if (i == rows.size()) {
@@ -192,7 +192,7 @@ int run(int argc, char** argv) {
       }
     }
   }
-  write_table(table_of(rows, hz, rounds), options.markdown);
+  write_table(table_of(rows, hz, passes), options.markdown);
   return 0;
 }
 
@@ -200,6 +200,6 @@ int run(int argc, char** argv) {
 }  // namespace cipherkit_client
 
 int main(int argc, char** argv) {
-  return cipherkit_client::round_main("cipherkit_bench_md5_lanes", cipherkit_client::run, argc,
-                                      argv);
+  return cipherkit_client::pass_main("cipherkit_bench_md5_lanes", cipherkit_client::run, argc,
+                                     argv);
 }

@@ -8,10 +8,10 @@
 // digest called for every file in turn, and the copy: CPUs `cat` processes at once, each
 // copying its share of the files (dealt out in turn) to /dev/null. First every digest row's
 // output is checked against md5sum's (the tool's whole output byte for byte); then the rows run
-// in a new random order in each of the rounds, and each keeps its best time. The table gives
+// in a new random order in each of the passes, and each keeps its best time. The table gives
 // GB/s, the ratio to md5sum and the ratio to the copy.
 //
-// Options: --smoke (small sets and one round: a check, not a measurement), --rounds=N
+// Options: --smoke (small sets and one pass: a check, not a measurement), --passes=N
 // (default 7), --markdown=PATH (also write the table there), --baseline-tool=PATH (another
 // build of the tool, in rows "baseline md5 -j N" beside this one's: a before and after in one
 // run).
@@ -164,18 +164,18 @@ bool check(std::vector<Row>& rows, const std::vector<FileSet>& sets) {
   return true;
 }
 
-void time_rounds(std::vector<Row>& rows, int rounds) {
+void time_passes(std::vector<Row>& rows, int passes) {
   std::mt19937 shuffle(12345);
   std::vector<std::size_t> order(rows.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  for (int round = 0; round < rounds; ++round) {
+  for (int pass = 0; pass < passes; ++pass) {
     std::shuffle(order.begin(), order.end(), shuffle);
     for (std::size_t i : order) {
       const double start = now();
       rows[i].run();
       rows[i].best = std::min(rows[i].best, now() - start);
     }
-    std::cerr << "round " << round + 1 << " of " << rounds << "\n";
+    std::cerr << "pass " << pass + 1 << " of " << passes << "\n";
   }
 }
 
@@ -187,7 +187,7 @@ double best_of(const std::vector<Row>& rows, std::size_t set, const std::string&
 }
 
 std::string table_of(const std::vector<Row>& rows, const std::vector<FileSet>& sets, unsigned cpus,
-                     int rounds) {
+                     int passes) {
   std::ostringstream table;
   table << "| Files | Row | GB/s | × md5sum | × copy |\n|---|---|---:|---:|---:|\n";
   for (std::size_t s = 0; s < sets.size(); ++s) {
@@ -201,7 +201,7 @@ std::string table_of(const std::vector<Row>& rows, const std::vector<FileSet>& s
       table << line;
     }
   }
-  table << "\nBest of " << rounds << " interleaved rounds; " << cpus
+  table << "\nBest of " << passes << " interleaved passes; " << cpus
         << " CPUs; each md5sum and cipherkit row is one process over the whole set, its start "
            "included; the copy is "
         << cpus << " cat processes at once (fewer for fewer files), their starts included.\n";
@@ -209,10 +209,10 @@ std::string table_of(const std::vector<Row>& rows, const std::vector<FileSet>& s
 }
 
 int run(int argc, char** argv) {
-  RoundOptions options;
-  options.rounds = 7;
-  if (!parse_round_options(argc, argv, "cipherkit_bench_md5_many", &options)) return 2;
-  const int rounds = options.smoke ? 1 : options.rounds;
+  PassOptions options;
+  options.passes = 7;
+  if (!parse_pass_options(argc, argv, "cipherkit_bench_md5_many", &options)) return 2;
+  const int passes = options.smoke ? 1 : options.passes;
   std::string dir = temp_dir() + "/cipherkit-bench-many-XXXXXX";
   if (mkdtemp(&dir[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
   struct Cleanup {
@@ -239,8 +239,8 @@ int run(int argc, char** argv) {
     add_rows(rows, s, sets[s], all, peers, options.baseline_tool);
   }
   if (!check(rows, sets)) return 1;
-  time_rounds(rows, rounds);
-  write_table(table_of(rows, sets, all, rounds), options.markdown);
+  time_passes(rows, passes);
+  write_table(table_of(rows, sets, all, passes), options.markdown);
   return 0;
 }
 
@@ -248,6 +248,5 @@ int run(int argc, char** argv) {
 }  // namespace cipherkit_client
 
 int main(int argc, char** argv) {
-  return cipherkit_client::round_main("cipherkit_bench_md5_many", cipherkit_client::run, argc,
-                                      argv);
+  return cipherkit_client::pass_main("cipherkit_bench_md5_many", cipherkit_client::run, argc, argv);
 }

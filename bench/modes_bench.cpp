@@ -8,9 +8,9 @@
 // DES, triple DES (three keys), RC5-32/12/16 and IDEA as in the block benchmark; CAST-128 with a
 // 16-byte key (RFC 2144 B.1), the size every peer takes. Before anything is timed, every row must
 // give the same output as ours on the timed message; then the rows run in a new random order in
-// each round and each keeps its best time.
+// each pass and each keeps its best time.
 //
-// Options: --smoke (small sizes, every row once, checks only), --rounds=N (default 5),
+// Options: --smoke (small sizes, every row once, checks only), --passes=N (default 5),
 // --markdown=PATH (also write the table there), --json=PATH (the results for modes_chart.py).
 #include <cipherkit_modes.h>
 
@@ -150,30 +150,30 @@ ModesReport report_of(const std::vector<Row>& rows, const std::vector<PeerModes>
 }
 
 int run(int argc, char** argv) {
-  RoundOptions options;
-  options.rounds = 5;
-  if (!parse_round_options(argc, argv, "cipherkit_bench_modes", &options)) return 2;
+  PassOptions options;
+  options.passes = 5;
+  if (!parse_pass_options(argc, argv, "cipherkit_bench_modes", &options)) return 2;
   // The smoke message is not a whole number of pieces, so ours also takes a short last piece.
   const std::size_t size = options.smoke ? 3 * kOursPiece + 200 * 8 : std::size_t(16) << 20;
-  const int rounds = options.smoke ? 0 : options.rounds;
+  const int passes = options.smoke ? 0 : options.passes;
   std::vector<unsigned char> plain(size), out(size);
   fill_pattern(plain.data(), size, 2463534242u);
   const std::vector<PeerModes> peers = built_peers();
   std::vector<Row> rows = memory_rows(peers);
   if (check_rows(rows, plain) != 0) return 1;
   std::cerr << rows.size() << " rows: every library gives cipherkit's output\n";
-  run_interleaved(rows.size(), rounds, [&](std::size_t i) {
+  run_interleaved(rows.size(), passes, [&](std::size_t i) {
     const double start = seconds_now();
     run_row(rows[i], plain, out);
     rows[i].best = std::min(rows[i].best, seconds_now() - start);
   });
-  for (Row& row : rows) row.result.mbps = rounds > 0 ? double(size) / row.best / 1e6 : 0;
+  for (Row& row : rows) row.result.mbps = passes > 0 ? double(size) / row.best / 1e6 : 0;
   ModesReport report = report_of(rows, peers);
-  report.rounds = rounds;
+  report.passes = passes;
   report.message_bytes = size;
   report.file_bytes = options.smoke ? std::size_t(1) << 20 : std::size_t(256) << 20;
   report.process = run_processes(process_jobs(rows, peers, options.smoke), report.file_bytes,
-                                 options.smoke ? 0 : std::max(1, rounds - 2));
+                                 options.smoke ? 0 : std::max(1, passes - 2));
   std::cerr << "every program gives the output of cipherkit decrypt\n";
   if (options.smoke) return 0;
   write_table(markdown_table(report), options.markdown);
@@ -185,5 +185,5 @@ int run(int argc, char** argv) {
 }  // namespace cipherkit_client
 
 int main(int argc, char** argv) {
-  return cipherkit_client::round_main("cipherkit_bench_modes", cipherkit_client::run, argc, argv);
+  return cipherkit_client::pass_main("cipherkit_bench_modes", cipherkit_client::run, argc, argv);
 }

@@ -21,7 +21,7 @@ std::string number(double x) {
 std::string json_text(const ModesReport& report) {
   std::ostringstream out;
   out << "{\n  \"cpu\": " << quoted(report.cpu) << ",\n  \"date\": " << quoted(report.date)
-      << ",\n  \"rounds\": " << report.rounds << ",\n  \"message_bytes\": " << report.message_bytes
+      << ",\n  \"passes\": " << report.passes << ",\n  \"message_bytes\": " << report.message_bytes
       << ",\n  \"file_bytes\": " << report.file_bytes << ",\n  \"memory\": [";
   const char* separator = "\n";
   for (const MemoryResult& r : report.memory) {

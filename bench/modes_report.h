@@ -33,7 +33,7 @@ struct ProcessResult {
 struct ModesReport {
   std::string cpu;   // the processor's model name
   std::string date;  // UTC, ISO 8601
-  int rounds;
+  int passes;
   std::size_t message_bytes, file_bytes;
   std::vector<std::string> paths;  // ours, narrowest first
   std::vector<std::string> peers;  // labels, in column order

@@ -100,8 +100,8 @@ std::string process_table(const ModesReport& report) {
 std::string markdown_table(const ModesReport& report) {
   std::ostringstream out;
   out << "Machine: " << report.cpu << ", " << report.date << ". MB/s (10^6 bytes) over "
-      << (report.message_bytes >> 20) << " MiB in memory, best of " << report.rounds
-      << " interleaved rounds.\n\n"
+      << (report.message_bytes >> 20) << " MiB in memory, best of " << report.passes
+      << " interleaved passes.\n\n"
       << header(report);
   for (const CipherDescription& cipher : kCiphers) {
     for (const ModeRow& row : kModeRows) {

@@ -56,12 +56,12 @@ struct KeySizes {
 struct PreparedKeys {
   std::size_t min_size;  // the key lengths the cipher's standard allows, in bytes
   std::size_t max_size;
-  int rounds[3];  // the round counts it allows; all 0 when the cipher has no round parameter
+  int round_counts[3];  // those it allows; all 0 when the cipher has no round parameter
 
   constexpr bool allows(std::size_t size, int round_count) const {
     if (size < min_size || size > max_size) return false;
-    if (rounds[0] == 0) return round_count == 0;
-    for (int r : rounds) {
+    if (round_counts[0] == 0) return round_count == 0;
+    for (int r : round_counts) {
       if (r != 0 && r == round_count) return true;
     }
     return false;
@@ -91,7 +91,7 @@ struct CipherDescription {
   KeySizes key_sizes;   // what the IEncrypt path takes
   // Triple DES's key is three DES keys K1 K2 K3, one field each in its known-answer file.
   std::size_t key_parts;
-  int rounds;  // the rounds of the IEncrypt path when the cipher has a round parameter, else 0
+  int default_rounds;  // what the IEncrypt path runs when the cipher has a round parameter, else 0
   cipherkit::WordOrder word_order;
 
   // The record operations through IEncrypt, on a block pair in place at any address. set_key
@@ -109,7 +109,7 @@ struct CipherDescription {
   // IEncrypt takes. Rows leave it out.
   std::size_t default_key_size = key_sizes.size[key_sizes.count() - 1];
 
-  constexpr bool has_rounds() const { return rounds != 0; }
+  constexpr bool has_round_count() const { return default_rounds != 0; }
   // The same cipher over blocks of the standard's bytes, through the record operations above,
   // for a key of one of key_sizes. The IEncrypt must outlive it.
   KeyedCipher make(IEncrypt& library, const unsigned char* key, std::size_t size) const;

@@ -167,7 +167,7 @@ const CipherVector& measured_vector(const CipherDescription& cipher) {
       const Bytes key = from_hex(each.known_answers.measured_key).bytes;
       for (const VectorRow& row : embedded_rows(each.known_answers.file)) {
         std::optional<CipherVector> vector = cipher_vector(each, row.fields);
-        if (vector && vector->key == key && vector->rounds == each.rounds) {
+        if (vector && vector->key == key && vector->rounds == each.default_rounds) {
           found.push_back(std::move(*vector));
           break;
         }

@@ -61,10 +61,10 @@ std::optional<unsigned long> number_field(const std::string& field) {
 
 std::optional<CipherVector> cipher_vector(const CipherDescription& cipher,
                                           const std::vector<std::string>& fields) {
-  const std::size_t first_key = cipher.has_rounds() ? 2 : 1;
+  const std::size_t first_key = cipher.has_round_count() ? 2 : 1;
   if (fields.size() != first_key + cipher.key_parts + 2) return std::nullopt;
   CipherVector vector{{}, 0, {}, {}};
-  if (cipher.has_rounds()) {
+  if (cipher.has_round_count()) {
     const std::optional<unsigned long> rounds = number_field(fields[1]);
     if (!rounds || *rounds > 255) return std::nullopt;
     vector.rounds = static_cast<int>(*rounds);

@@ -183,8 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Schedule saved;
   std::memcpy(&saved, &schedule, sizeof saved);
   check_blocks(blocks, blocks_size, library, schedule, offset, choice,
-               *peer.make(true, data, key_size, cipher.rounds),
-               *peer.make(false, data, key_size, cipher.rounds));
+               *peer.make(true, data, key_size, cipher.default_rounds),
+               *peer.make(false, data, key_size, cipher.default_rounds));
   check(same(saved, schedule), "block operations wrote the schedule");
   if (cipher.derive_decrypt != nullptr) check_derivation(library, data, key_size);
 
@@ -198,9 +198,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const int kOtherRounds[] = {0, -3, 20};
     const unsigned pick = choice % 6;
-    const int rounds = prepared->rounds[0] == 0 ? 0
-                       : pick < 3               ? prepared->rounds[pick]
-                                                : kOtherRounds[pick - 3];
+    const int rounds = prepared->round_counts[0] == 0 ? 0
+                       : pick < 3                     ? prepared->round_counts[pick]
+                                                      : kOtherRounds[pick - 3];
     Schedule internal;
     std::memset(&internal, 0, sizeof internal);
     // The internal routines the C interface keys these ciphers with.

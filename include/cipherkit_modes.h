@@ -348,7 +348,7 @@ class ModeCipher {
   Status start(const unsigned char* iv, std::size_t iv_bytes) noexcept {
     if (iv_bytes != iv_size(mode_) || (iv_bytes != 0 && iv == nullptr)) return Status::bad_iv_size;
     if (padded() && stream_mode()) return Status::padding_not_supported;
-    detail::copy(chain_, iv, iv_bytes);
+    detail::copy(stream_mode() ? keystream_ : chain_, iv, iv_bytes);
     if (mode_ == Mode::ctr) counter_ = detail::load_be64(iv);
     return Status::ok;
   }
@@ -482,7 +482,7 @@ class ModeCipher {
     }
   }
 
-  // CFB, OFB, CTR: chain_ holds the current keystream block, of which used_ bytes are spent.
+  // CFB, OFB, CTR: keystream_ holds the current keystream block, of which used_ bytes are spent.
   std::size_t update_stream(const unsigned char* in, std::size_t n, unsigned char* out) noexcept {
     std::size_t done = use_keystream(in, out, n);
     const std::size_t blocks = (n - done) / kBlockSize;
@@ -503,18 +503,18 @@ class ModeCipher {
     std::size_t i = 0;
     for (; i < n && used_ < kBlockSize; ++i, ++used_) {
       const unsigned char c = in[i];
-      const unsigned char x = static_cast<unsigned char>(c ^ chain_[used_]);
+      const unsigned char x = static_cast<unsigned char>(c ^ keystream_[used_]);
       out[i] = x;
-      if (mode_ == Mode::cfb64) chain_[used_] = encrypting() ? x : c;
+      if (mode_ == Mode::cfb64) keystream_[used_] = encrypting() ? x : c;
     }
     return i;
   }
 
-  // With the keystream block spent, chain_ holds the feedback: in CFB the last ciphertext block,
-  // in OFB the last keystream block; each starts as the IV.
+  // With the keystream block spent, keystream_ holds the feedback: in CFB the last ciphertext
+  // block, in OFB the last keystream block; each starts as the IV.
   void next_keystream() noexcept {
-    if (mode_ == Mode::ctr) detail::store_be64(chain_, counter_++);
-    cipher_->encrypt(chain_, chain_, 1);
+    if (mode_ == Mode::ctr) detail::store_be64(keystream_, counter_++);
+    cipher_->encrypt(keystream_, keystream_, 1);
     used_ = 0;
   }
 
@@ -524,42 +524,44 @@ class ModeCipher {
     if (mode_ == Mode::ofb || (mode_ == Mode::cfb64 && encrypting())) {
       // Each keystream block needs the one before (OFB) or the ciphertext before (CFB).
       for (std::size_t i = 0; i < blocks; ++i, in += kBlockSize, out += kBlockSize) {
-        cipher_->encrypt(chain_, chain_, 1);
+        cipher_->encrypt(keystream_, keystream_, 1);
         if (mode_ == Mode::cfb64) {
-          detail::xor_into(chain_, chain_, in, kBlockSize);
-          detail::copy(out, chain_, kBlockSize);
+          detail::xor_into(keystream_, keystream_, in, kBlockSize);
+          detail::copy(out, keystream_, kBlockSize);
         } else {
-          detail::xor_into(out, in, chain_, kBlockSize);
+          detail::xor_into(out, in, keystream_, kBlockSize);
         }
       }
       return;
     }
-    // CTR, and CFB decryption (keystream block i = E(C_(i-1))), many blocks per call.
-    unsigned char keystream[detail::kMostRunBlocks * kBlockSize];
+    // CTR, and CFB decryption (keystream_run block i = E(C_(i-1))), many blocks per call.
+    unsigned char keystream_run[detail::kMostRunBlocks * kBlockSize];
     const std::size_t used = run_blocks(blocks) * kBlockSize;
     while (blocks != 0) {
       const std::size_t run = run_blocks(blocks);
       const std::size_t bytes = run * kBlockSize;
       if (mode_ == Mode::ctr) {
         for (std::size_t i = 0; i < run; ++i) {
-          detail::store_be64(keystream + i * kBlockSize, counter_++);
+          detail::store_be64(keystream_run + i * kBlockSize, counter_++);
         }
       } else {
-        detail::copy(keystream, chain_, kBlockSize);
-        detail::copy(keystream + kBlockSize, in, bytes - kBlockSize);
-        detail::copy(chain_, in + bytes - kBlockSize, kBlockSize);  // read before out is written
+        detail::copy(keystream_run, keystream_, kBlockSize);
+        detail::copy(keystream_run + kBlockSize, in, bytes - kBlockSize);
+        detail::copy(keystream_, in + bytes - kBlockSize,
+                     kBlockSize);  // read before out is written
       }
-      cipher_->encrypt(keystream, keystream, run);
-      detail::xor_into(out, in, keystream, bytes);
+      cipher_->encrypt(keystream_run, keystream_run, run);
+      detail::xor_into(out, in, keystream_run, bytes);
       in += bytes;
       out += bytes;
       blocks -= run;
     }
-    detail::wipe(keystream, used);
+    detail::wipe(keystream_run, used);
   }
 
   void wipe_state() noexcept {
     detail::wipe(chain_, sizeof chain_);
+    detail::wipe(keystream_, sizeof keystream_);
     detail::wipe(pending_, sizeof pending_);
     detail::wipe(&counter_, sizeof counter_);
   }
@@ -571,13 +573,15 @@ class ModeCipher {
   Direction direction_;
   Padding padding_;
   Status status_ = Status::ok;
-  // CBC: the last ciphertext block (first the IV). CFB, OFB, CTR: the keystream block, whose
-  // bytes CFB replaces with the ciphertext as it goes (see next_keystream). Unused in ECB.
+  // CBC: the last ciphertext block (first the IV).
   unsigned char chain_[kBlockSize] = {};
+  // CFB, OFB, CTR: the keystream block, whose bytes CFB replaces with the ciphertext as it goes
+  // (see next_keystream); in CFB and OFB first the IV.
+  unsigned char keystream_[kBlockSize] = {};
   // ECB, CBC: input bytes not yet transformed (in padded decryption, up to a whole block).
   unsigned char pending_[kBlockSize] = {};
   std::size_t pending_size_ = 0;
-  // CFB, OFB, CTR: bytes of chain_ spent; the IV itself is no keystream.
+  // CFB, OFB, CTR: bytes of keystream_ spent; the IV itself is no keystream.
   std::size_t used_ = kBlockSize;
   // CTR: the next counter block, as a number.
   std::uint64_t counter_ = 0;

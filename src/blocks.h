@@ -46,7 +46,9 @@ CIPHERKIT_FORCE_INLINE void each_block(const unsigned char* in, unsigned char* o
 
 // A multi-block routine: n blocks of the standard's bytes from in to out, n a multiple of
 // width, which is a power of two; in may be out (otherwise no overlap), both at any address.
-// encrypt chooses the direction for ciphers that have two routines; others ignore it.
+// encrypt chooses the direction for ciphers that have two routines; others ignore it. Inside
+// the library a direction is always `bool encrypt`: IEncrypt's `int encrypt` is fixed by the
+// binary contract, and the layers above spell it cipherkit::Direction.
 template <typename Schedule>
 struct BlocksKernel {
   std::size_t width;

@@ -50,14 +50,14 @@ std::vector<Variant> all_variants() {
   std::vector<Variant> variants;
   for (const CipherDescription& cipher : cipherkit_client::kCiphers) {
     for (std::size_t i = 0; i < cipher.key_sizes.count(); ++i) {
-      variants.push_back({&cipher, cipher.key_sizes.size[i], cipher.rounds, false});
+      variants.push_back({&cipher, cipher.key_sizes.size[i], cipher.default_rounds, false});
     }
     if (const cipherkit_client::PreparedKeys* prepared = cipher.prepared) {
       for (std::size_t size : {prepared->min_size, prepared->max_size}) {
         // A cipher without a round parameter lists no round counts: one variant per size.
         for (std::size_t i = 0; i < 3; ++i) {
-          const int rounds = prepared->rounds[i];
-          if (rounds != 0 || (i == 0 && prepared->rounds[0] == 0)) {
+          const int rounds = prepared->round_counts[i];
+          if (rounds != 0 || (i == 0 && prepared->round_counts[0] == 0)) {
             variants.push_back({&cipher, size, rounds, true});
           }
         }

@@ -452,8 +452,8 @@ TEST(ModesByName, EveryRowBothWays) {
     const std::string name = f[1] + "-" + suffix.mode;
     const Bytes key = hex(f[3]), iv = hex(f[4]), plain = hex(f[5]), encrypted = hex(f[6]);
     for (const Direction direction : kDirections) {
-      const bool forward = direction == Direction::encrypt;
-      const Bytes& in = forward ? plain : encrypted;
+      const bool encrypt = direction == Direction::encrypt;
+      const Bytes& in = encrypt ? plain : encrypted;
       ModeCipher named(name.c_str(), direction, key.data(), key.size(), iv.data(), iv.size(),
                        suffix.padding == CIPHERKIT_PADDING_PKCS7 ? Padding::pkcs7 : Padding::none);
       ASSERT_EQ(named.status(), Status::ok);
@@ -461,11 +461,11 @@ TEST(ModesByName, EveryRowBothWays) {
       const cipherkit::Result r = named.finish(in.data(), in.size(), out.data(), out.size());
       ASSERT_EQ(r.status, Status::ok);
       out.resize(r.size);
-      EXPECT_EQ(to_hex(out), forward ? f[6] : f[5]);
-      const Crypted c = crypt_c(name, forward ? CIPHERKIT_ENCRYPT : CIPHERKIT_DECRYPT, key, iv,
+      EXPECT_EQ(to_hex(out), encrypt ? f[6] : f[5]);
+      const Crypted c = crypt_c(name, encrypt ? CIPHERKIT_ENCRYPT : CIPHERKIT_DECRYPT, key, iv,
                                 suffix.padding, in);
       EXPECT_EQ(c.status, Status::ok);
-      EXPECT_EQ(to_hex(c.bytes), forward ? f[6] : f[5]);
+      EXPECT_EQ(to_hex(c.bytes), encrypt ? f[6] : f[5]);
     }
   }
 }

@@ -46,10 +46,10 @@ int small_number(std::string_view text) {
 // paper's form is read first, so that an alias in that form (rc5-32/12/16) binds the key length
 // it names as any other such name does.
 bool parse_cipher(const std::string& command, const std::string& text, CipherChoice& choice) {
-  choice.rounds = 0;
+  choice.named_rounds = 0;
   choice.key_bytes = std::string::npos;
   for (const CipherDescription& cipher : cipherkit_client::kCiphers) {
-    if (!cipher.has_rounds()) continue;
+    if (!cipher.has_round_count()) continue;
     const std::string prefix = std::string(cipher.name) + "-32/";
     if (text.size() <= prefix.size() ||
         !cipherkit_client::same_name(text.substr(0, prefix.size()), prefix)) {
@@ -65,7 +65,7 @@ bool parse_cipher(const std::string& command, const std::string& text, CipherCho
                        "expected " + key_sizes_text(cipher) + " for " + cipher.name);
     }
     choice.cipher = &cipher;
-    choice.rounds = rounds;
+    choice.named_rounds = rounds;
     if (slash != std::string_view::npos) choice.key_bytes = static_cast<std::size_t>(bytes);
     return true;
   }
@@ -149,14 +149,14 @@ std::string key_digits_text(const CipherDescription& cipher) {
 }
 
 std::string rounds_text(const CipherDescription& cipher) {
-  if (cipher.prepared == nullptr || cipher.prepared->rounds[0] == 0) return "";
+  if (cipher.prepared == nullptr || cipher.prepared->round_counts[0] == 0) return "";
   std::string text;
-  const int* rounds = cipher.prepared->rounds;
+  const int* counts = cipher.prepared->round_counts;
   std::size_t count = 0;
-  while (count < 3 && rounds[count] != 0) ++count;
+  while (count < 3 && counts[count] != 0) ++count;
   for (std::size_t i = 0; i < count; ++i) {
     text += i == 0 ? "" : (i + 1 == count ? " or " : ", ");
-    text += std::to_string(rounds[i]);
+    text += std::to_string(counts[i]);
   }
   return text;
 }
@@ -176,21 +176,21 @@ cipherkit_client::KeyedCipher make_keyed(const std::string& command, const Ciphe
     throw UsageError(command, "the key is " + bytes_text(key.size()),
                      name + " takes " + key_sizes_text(cipher) + " (twice as many hex digits)");
   }
-  if (rounds != 0 && choice.rounds != 0 && rounds != choice.rounds) {
+  if (rounds != 0 && choice.named_rounds != 0 && rounds != choice.named_rounds) {
     throw UsageError(command,
                      "--rounds " + std::to_string(rounds) + " and the name's " +
-                         std::to_string(choice.rounds) + " rounds differ",
+                         std::to_string(choice.named_rounds) + " rounds differ",
                      "expected one round count");
   }
-  if (rounds == 0) rounds = choice.rounds;
-  if (rounds != 0 && !cipher.has_rounds()) {
+  if (rounds == 0) rounds = choice.named_rounds;
+  if (rounds != 0 && !cipher.has_round_count()) {
     throw UsageError(command, name + " has no round count to choose",
                      "expected no "
                      "--rounds");
   }
-  if (rounds == 0) rounds = cipher.rounds;
-  if (!cipher.key_sizes.contains(key.size()) || rounds != cipher.rounds) {
-    if (!cipher.prepared->allows(key.size(), cipher.has_rounds() ? rounds : 0)) {
+  if (rounds == 0) rounds = cipher.default_rounds;
+  if (!cipher.key_sizes.contains(key.size()) || rounds != cipher.default_rounds) {
+    if (!cipher.prepared->allows(key.size(), cipher.has_round_count() ? rounds : 0)) {
       throw UsageError(command, name + " does not run " + std::to_string(rounds) + " rounds",
                        "expected " + rounds_text(cipher));
     }

@@ -21,7 +21,7 @@ const char* mode_summary(cipherkit::Mode mode);
 struct CipherChoice {
   const cipherkit_client::CipherDescription* cipher;
   cipherkit::Mode mode;
-  int rounds;  // from the name (rc5-32/16), 0 when it names none
+  int named_rounds;  // from the name (rc5-32/16), 0 when it names none
   // rc5-32/R/B names the key length B; npos when the name says nothing of it.
   std::size_t key_bytes;
 };

@@ -33,10 +33,11 @@ int list_command(const std::vector<std::string>& args) {
     for (std::size_t i = 0; const char* alias = cipherkit_cipher_alias(cipher.library_id, i); ++i) {
       names += std::string(", ") + alias;
     }
-    if (cipher.has_rounds()) names += ", " + std::string(cipher.name) + "-32/ROUNDS[/KEYBYTES]";
+    if (cipher.has_round_count())
+      names += ", " + std::string(cipher.name) + "-32/ROUNDS[/KEYBYTES]";
     out += "  " + names + "\n      keys of " + key_sizes_text(cipher);
-    if (cipher.has_rounds()) {
-      out += "; " + rounds_text(cipher) + " rounds, " + std::to_string(cipher.rounds) +
+    if (cipher.has_round_count()) {
+      out += "; " + rounds_text(cipher) + " rounds, " + std::to_string(cipher.default_rounds) +
              " unless the name or --rounds says otherwise";
     }
     out += "\n";

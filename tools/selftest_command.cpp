@@ -135,7 +135,7 @@ Tally run_cipher(const CipherDescription& cipher, IEncrypt& library, const Vecto
         cipherkit_client::cipher_vector(cipher, row.fields);
     if (!vector) file.malformed(row);
     const bool through_interface =
-        cipher.key_sizes.contains(vector->key.size()) && vector->rounds == cipher.rounds;
+        cipher.key_sizes.contains(vector->key.size()) && vector->rounds == cipher.default_rounds;
     const cipherkit_client::PreparedKeys* wider = cipher.prepared;
     if (!through_interface &&
         (wider == nullptr || !wider->allows(vector->key.size(), vector->rounds))) {

@@ -33,8 +33,8 @@ struct Rc5Lanes {
   static constexpr std::size_t kBlocks = kGroups * Ops::kLanes;
 
   template <int kRounds>
-  static void encrypt(const std::uint32_t* s, const unsigned char* in, unsigned char* out,
-                      std::size_t n) {
+  static void encrypt_rounds(const std::uint32_t* s, const unsigned char* in, unsigned char* out,
+                             std::size_t n) {
     for (; n != 0; n -= kBlocks, in += 8 * kBlocks, out += 8 * kBlocks) {
       V a[kGroups], b[kGroups];
       for (unsigned g = 0; g < kGroups; ++g) {
@@ -57,8 +57,8 @@ struct Rc5Lanes {
   }
 
   template <int kRounds>
-  static void decrypt(const std::uint32_t* s, const unsigned char* in, unsigned char* out,
-                      std::size_t n) {
+  static void decrypt_rounds(const std::uint32_t* s, const unsigned char* in, unsigned char* out,
+                             std::size_t n) {
     for (; n != 0; n -= kBlocks, in += 8 * kBlocks, out += 8 * kBlocks) {
       V a[kGroups], b[kGroups];
       for (unsigned g = 0; g < kGroups; ++g) Ops::load(in + 8 * Ops::kLanes * g, a[g], b[g]);
@@ -82,17 +82,17 @@ struct Rc5Lanes {
   // The entry point of rc5.h: the record's round count chooses the unrolled body, 8 rounds
   // unless it says exactly 12 or 16, as the one-block routines do.
   static void run(const rc5_key_st* schedule, const unsigned char* in, unsigned char* out,
-                  std::size_t n, bool forward) {
+                  std::size_t n, bool encrypt) {
     const std::uint32_t* s = schedule->expanded_key;
     switch (schedule->round_count) {
       case 16:
-        forward ? encrypt<16>(s, in, out, n) : decrypt<16>(s, in, out, n);
+        encrypt ? encrypt_rounds<16>(s, in, out, n) : decrypt_rounds<16>(s, in, out, n);
         break;
       case 12:
-        forward ? encrypt<12>(s, in, out, n) : decrypt<12>(s, in, out, n);
+        encrypt ? encrypt_rounds<12>(s, in, out, n) : decrypt_rounds<12>(s, in, out, n);
         break;
       default:
-        forward ? encrypt<8>(s, in, out, n) : decrypt<8>(s, in, out, n);
+        encrypt ? encrypt_rounds<8>(s, in, out, n) : decrypt_rounds<8>(s, in, out, n);
         break;
     }
   }
