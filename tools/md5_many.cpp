@@ -32,51 +32,10 @@
 #include <sched.h>
 #endif
 
+#include "file_io.h"
+
 namespace cipherkit_cli {
 namespace {
-
-#ifdef _WIN32
-constexpr int kOpenFlags = O_RDONLY | O_BINARY;
-#else
-// O_NONBLOCK keeps a name that has turned from a regular file into a pipe since it was looked at
-// from blocking the thread in open; on regular files it changes nothing (open(2)).
-constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-#endif
-
-// An open file descriptor, closed when it goes.
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  ~Descriptor() { reset(); }
-  int get() const { return fd_; }
-  // Closing a file that was only read loses nothing, whatever close reports.
-  void reset() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
-
-// read(), repeated when a signal interrupts it.
-long read_some(int fd, unsigned char* buffer, std::size_t size) {
-  for (;;) {
-#ifdef _WIN32
-    const long got = _read(fd, buffer, static_cast<unsigned>(size));
-#else
-    const long got = static_cast<long>(read(fd, buffer, size));
-#endif
-    if (got >= 0 || errno != EINTR) return got;
-  }
-}
 
 using Deliver = std::function<void(std::size_t, const Md5FileResult&)>;
 
@@ -259,7 +218,9 @@ class Worker {
   int open_waiting(const std::string& name) {
     for (;;) {
       const std::size_t seen = run_.closes();
-      const int fd = open(name.c_str(), kOpenFlags);
+      // Nonblocking: the name may have turned from a regular file into a pipe since it was
+      // looked at.
+      const int fd = open_for_reading(name.c_str(), true);
       if (fd >= 0 || !out_of_descriptors(errno)) return fd;
       const int error = errno;
       if (any_busy() || !run_.wait_for_close(seen) || run_.stopping()) {

@@ -3,29 +3,17 @@
 // the same way.
 // SPDX-License-Identifier: MIT
 
-// Files of 2 GiB and more open on 32-bit POSIX hosts too: this asks the C library for the 64-bit
-// off_t (and the large-file open); it must come before any include.
-#if !defined(_WIN32) && !defined(_FILE_OFFSET_BITS)
-#define _FILE_OFFSET_BITS 64
-#endif
-
 #include "md5_read.h"
 
 #include <cipherkit_c.h>
-#include <fcntl.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
 #include "client/bytes.h"
+#include "file_io.h"
 #include "md5_many.h"
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace cipherkit_cli {
 
@@ -34,22 +22,6 @@ namespace {
 // Each read asks for this much: large enough that the system calls cost little beside the
 // digest, small enough for the stack.
 constexpr unsigned kChunk = 1u << 16;
-
-#ifdef _WIN32
-int open_for_reading(const char* name) { return _open(name, _O_RDONLY | _O_BINARY); }
-int read_some(int fd, unsigned char* buffer, unsigned size) { return _read(fd, buffer, size); }
-int close_file(int fd) { return _close(fd); }
-#else
-int open_for_reading(const char* name) {
-  const int fd = open(name, O_RDONLY);
-#ifdef POSIX_FADV_SEQUENTIAL
-  if (fd >= 0) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // only advice: errors are fine
-#endif
-  return fd;
-}
-ssize_t read_some(int fd, unsigned char* buffer, unsigned size) { return read(fd, buffer, size); }
-int close_file(int fd) { return close(fd); }
-#endif
 
 std::string to_hex(const unsigned char digest[16]) {
   return cipherkit_client::to_hex(digest, 16, cipherkit_client::HexCase::lower);
@@ -67,15 +39,12 @@ int md5_digest_descriptor(int fd, unsigned char digest[16]) {
   int error = 0;
   for (;;) {
     errno = 0;
-    const auto got = read_some(fd, buffer, kChunk);
-    if (got > 0) {
-      static_cast<void>(cipherkit_md5_update(context, buffer, static_cast<std::size_t>(got)));
-    } else if (got == 0) {
-      break;
-    } else if (errno != EINTR) {
-      error = last_error();
+    const long got = read_some(fd, buffer, kChunk);
+    if (got <= 0) {
+      if (got < 0) error = last_error();
       break;
     }
+    static_cast<void>(cipherkit_md5_update(context, buffer, static_cast<std::size_t>(got)));
   }
   static_cast<void>(cipherkit_md5_final(context, digest));
   cipherkit_md5_free(context);
@@ -86,7 +55,7 @@ Md5Reading md5_read_file(const std::string& name) {
   Md5Reading reading;
   unsigned char digest[16];
   if (name == "-") {
-    reading.error = md5_digest_descriptor(0, digest);
+    reading.error = md5_digest_descriptor(kStdin, digest);
   } else {
     errno = 0;
     const int fd = open_for_reading(name.c_str());
@@ -96,7 +65,7 @@ Md5Reading md5_read_file(const std::string& name) {
     }
     reading.error = md5_digest_descriptor(fd, digest);
     errno = 0;
-    if (close_file(fd) != 0 && reading.error == 0) reading.error = last_error();
+    if (close_descriptor(fd) != 0 && reading.error == 0) reading.error = last_error();
   }
   if (reading.error == 0) reading.hex = to_hex(digest);
   return reading;

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "exit_signals.h"
+#include "file_io.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -21,12 +22,6 @@
 namespace cipherkit_cli {
 
 namespace {
-
-#ifdef _WIN32
-constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
-#else
-constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY;
-#endif
 
 // "FOLDER.cipherkit-XXXXXXXXXXXX" with twelve random letters and digits, as mkstemp makes them.
 std::string hidden_name(const std::string& folder) {
@@ -120,7 +115,7 @@ int NewFile::create(const std::string& target, bool unnamed) {
   (void)unnamed;
 #endif
   return make_hidden(folder, name_, [this](const std::string& name) {
-    fd_ = open(name.c_str(), kCreateFlags, 0600);
+    fd_ = create_new(name.c_str());
     return fd_ >= 0;
   });
 }
@@ -140,7 +135,7 @@ int NewFile::install(const ReplacedFile& replaced) {
 #endif
   const int fd = fd_;
   fd_ = -1;
-  if (close(fd) != 0 && error == 0) error = errno;
+  if (close_descriptor(fd) != 0 && error == 0) error = errno;
   if (error == 0) {
     ExitSignalsHeld held;
 #ifdef _WIN32
@@ -159,7 +154,7 @@ int NewFile::install(const ReplacedFile& replaced) {
 
 void NewFile::discard() noexcept {
   if (fd_ >= 0) {
-    close(fd_);
+    close_descriptor(fd_);
     fd_ = -1;
   }
   if (!name_.empty()) {
