@@ -52,8 +52,6 @@ cipherkit_client::Bytes sized_hex(const std::string& command, const std::string&
 
 constexpr KeySizes kBlockSize = {{cipherkit::kBlockSize}};
 
-}  // namespace
-
 std::string cipher_help(cipherkit::Direction direction) {
   const bool encrypt = direction == cipherkit::Direction::encrypt;
   const std::string verb = encrypt ? "encrypt" : "decrypt";
@@ -104,13 +102,9 @@ std::string cipher_help(cipherkit::Direction direction) {
   return help;
 }
 
-int cipher_command(cipherkit::Direction direction, const std::vector<std::string>& args) {
+int cipher_command(cipherkit::Direction direction, const ParsedArgs& parsed) {
   const bool encrypt = direction == cipherkit::Direction::encrypt;
   const std::string command = encrypt ? "encrypt" : "decrypt";
-  const ParsedArgs parsed = parse_args(command, args, cipher_options());
-  for (const ParsedOption& option : parsed.options) {
-    if (option.id == kCipherHelp) return print_text(cipher_help(direction));
-  }
   if (!parsed.options.empty()) return stream_command(direction, parsed);
   const std::vector<std::string>& operands = parsed.operands;
   if (operands.empty()) {
@@ -152,5 +146,25 @@ int cipher_command(cipherkit::Direction direction, const std::vector<std::string
   std::fwrite(out.data(), 1, out.size(), stdout);
   return kExitOk;
 }
+
+}  // namespace
+
+const Command kEncryptCommand = {
+    "encrypt",
+    "encrypt CIPHER[-MODE] --key HEX ...",
+    "encrypt data, or 8-byte blocks in hex: CIPHER KEY BLOCK...",
+    cipher_options(),
+    [] { return cipher_help(cipherkit::Direction::encrypt); },
+    [](const ParsedArgs& args) { return cipher_command(cipherkit::Direction::encrypt, args); },
+};
+
+const Command kDecryptCommand = {
+    "decrypt",
+    "decrypt CIPHER[-MODE] --key HEX ...",
+    "decrypt data, or 8-byte blocks in hex: CIPHER KEY BLOCK...",
+    cipher_options(),
+    [] { return cipher_help(cipherkit::Direction::decrypt); },
+    [](const ParsedArgs& args) { return cipher_command(cipherkit::Direction::decrypt, args); },
+};
 
 }  // namespace cipherkit_cli

@@ -21,7 +21,7 @@ using cipherkit_client::Bytes;
 
 const std::vector<OptionSpec>& cipher_options() {
   static const std::vector<OptionSpec> options = {
-      {"help", 'h', false, kCipherHelp, true},
+      {"help", 'h', false, kHelpOption, true},
       {"key", 'k', true, kKey},
       {"key-file", 0, true, kKeyFile},
       {"iv", 0, true, kIv},

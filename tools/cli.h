@@ -51,22 +51,28 @@ void print_error(const std::string& message);
 // The project version, e.g. "1.0.0".
 extern const char* const kVersion;
 
-// The subcommands. Each returns the exit status; usage errors are thrown as UsageError.
-int md5_command(const std::vector<std::string>& args);
-int cipher_command(cipherkit::Direction direction, const std::vector<std::string>& args);
-int selftest_command(const std::vector<std::string>& args);
-int speed_command(const std::vector<std::string>& args);
-
-// Help texts, printed by "--help" and "cipherkit help COMMAND". The ones that list the ciphers
-// are made from the cipher descriptions.
-std::string main_help();
-extern const char* const kMd5Help;
-std::string cipher_help(cipherkit::Direction direction);
-std::string selftest_help();
-std::string speed_help();
+// One command of the tool: a row of the tool's table of commands (cipherkit.cpp), which the
+// tool's help, `cipherkit help` and the dispatch all read. The tool reads the command line with
+// parse_args and the row's options; an option with the id kHelpOption or kVersionOption prints
+// the help or the version, and anything else goes to run, whose result is the exit status.
+struct Command {
+  const char* name;
+  const char* usage;    // its line in 'cipherkit --help', e.g. "md5 [FILE...]"
+  const char* summary;  // what it does, after the usage on that line
+  std::vector<OptionSpec> options;
+  std::string (*help)();  // printed by --help and 'cipherkit help NAME'
+  int (*run)(const ParsedArgs& args);
+  // With POSIXLY_CORRECT set, the first operand ends the options, as in md5sum.
+  bool posix_order = false;
+};
+extern const Command kMd5Command, kEncryptCommand, kDecryptCommand, kListCommand, kSelftestCommand,
+    kSpeedCommand;
 // One entry of a list in a help text: "  des    text", a "\n" in text continuing the entry on an
 // indented line.
 std::string help_entry(const std::string& name, const std::string& text);
+
+// The tool's help, made from the table of commands and the cipher descriptions.
+std::string main_help();
 
 // Prints text to standard output; returns kExitOk.
 int print_text(const char* text);

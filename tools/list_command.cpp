@@ -1,7 +1,6 @@
-// `cipherkit list`: the ciphers and modes as encrypt and decrypt take them; see list_command.h.
+// `cipherkit list`: every cipher with its names, key sizes and round counts, and every mode, as
+// encrypt and decrypt take them.
 // SPDX-License-Identifier: MIT
-#include "list_command.h"
-
 #include <cipherkit_c.h>
 #include <cipherkit_modes.h>
 
@@ -12,6 +11,8 @@
 
 namespace cipherkit_cli {
 
+namespace {
+
 std::string list_help() {
   return "Usage: cipherkit list\n"
          "List every cipher with its names, key sizes and round counts, and every mode of\n"
@@ -21,9 +22,7 @@ std::string list_help() {
          "  --help   show this help and exit\n";
 }
 
-int list_command(const std::vector<std::string>& args) {
-  const ParsedArgs parsed = parse_args("list", args, {{"help", 'h', false, 0, true}});
-  if (!parsed.options.empty()) return print_text(list_help());
+int list_command(const ParsedArgs& parsed) {
   if (!parsed.operands.empty()) {
     throw UsageError("list", "unexpected operand '" + parsed.operands[0] + "'", "expected none");
   }
@@ -55,5 +54,16 @@ int list_command(const std::vector<std::string>& args) {
       "--no-padding is given; the other modes take data of any length.\n";
   return print_text(out);
 }
+
+}  // namespace
+
+const Command kListCommand = {
+    "list",
+    "list",
+    "list the ciphers, modes, key sizes and defaults",
+    {{"help", 'h', false, kHelpOption, true}},
+    list_help,
+    list_command,
+};
 
 }  // namespace cipherkit_cli

@@ -101,7 +101,7 @@ struct Tally {
 // The lines of a list read so far and not yet acted on, and the tally of all its lines.
 class ListCheck {
  public:
-  ListCheck(const std::string& shown_list, const Md5CheckOptions& options, Md5Output& out)
+  ListCheck(const std::string& shown_list, const Md5CheckOptions& options, StandardOutput& out)
       : shown_list_(shown_list), options_(options), out_(out) {}
 
   void add_bad(std::size_t line_number) {
@@ -167,7 +167,7 @@ class ListCheck {
 
   const std::string& shown_list_;
   const Md5CheckOptions& options_;
-  Md5Output& out_;
+  StandardOutput& out_;
   Tally tally_;
   std::vector<Pending> pending_;
   std::vector<std::string> names_, expected_;
@@ -231,7 +231,7 @@ void warn_of(const std::string& shown_list, const Md5CheckOptions& options, cons
 }  // namespace
 
 bool md5_check_list(const std::string& list, const Md5CheckOptions& options, Md5LineStyle* style,
-                    Md5Output& out, bool* read_stdin) {
+                    StandardOutput& out, bool* read_stdin) {
   const bool from_stdin = list == "-";
   const std::string shown_list = quote_name(from_stdin ? "standard input" : list);
   std::FILE* file = stdin;

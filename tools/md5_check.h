@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "md5_output.h"
+#include "standard_output.h"
 
 namespace cipherkit_cli {
 
@@ -33,7 +33,7 @@ enum class Md5LineStyle { kUnknown, kGnu, kBsdReversed };
 constexpr std::size_t kMd5CheckWindow = 16384;
 
 bool md5_check_list(const std::string& list, const Md5CheckOptions& options, Md5LineStyle* style,
-                    Md5Output& out, bool* read_stdin);
+                    StandardOutput& out, bool* read_stdin);
 
 }  // namespace cipherkit_cli
 

@@ -1,7 +1,7 @@
 // cipherkit md5: print or check MD5 digests, with the output, check-file formats, messages and
 // exit statuses of coreutils md5sum. The command line and the run over the files are here;
 // reading files is in md5_read, the lines' format in md5_format, --check in md5_check, and
-// standard output in md5_output.
+// standard output in standard_output.
 // SPDX-License-Identifier: MIT
 #include <cerrno>
 #include <clocale>
@@ -14,8 +14,8 @@
 #include "cli.h"
 #include "md5_check.h"
 #include "md5_format.h"
-#include "md5_output.h"
 #include "md5_read.h"
+#include "standard_output.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -23,6 +23,8 @@
 #endif
 
 namespace cipherkit_cli {
+
+namespace {
 
 const char* const kMd5Help =
     "Usage: cipherkit md5 [OPTION]... [FILE]...\n"
@@ -59,8 +61,6 @@ const char* const kMd5Help =
     "Exit status: 0 when every file was read (and, with --check, matched), 1 otherwise, 2 for a\n"
     "bad command line.\n";
 
-namespace {
-
 enum OptionId {
   kBinary,
   kCheck,
@@ -72,19 +72,7 @@ enum OptionId {
   kStatus,
   kStrict,
   kWarn,
-  kHelp,
-  kVersionOption,
   kJobs,
-};
-
-const std::vector<OptionSpec> kOptions = {
-    {"binary", 'b', false, kBinary}, {"check", 'c', false, kCheck},
-    {"tag", 0, false, kTag},         {"text", 't', false, kText},
-    {"zero", 'z', false, kZero},     {"ignore-missing", 0, false, kIgnoreMissing},
-    {"quiet", 0, false, kQuiet},     {"status", 0, false, kStatus},
-    {"strict", 0, false, kStrict},   {"warn", 'w', false, kWarn},
-    {"help", 0, false, kHelp, true}, {"version", 0, false, kVersionOption, true},
-    {"jobs", 'j', true, kJobs},
 };
 
 // Up to this many threads: their buffers share the 4 MiB of md5_many's default in whole pages.
@@ -176,7 +164,8 @@ Settings read_options(const std::vector<ParsedOption>& options) {
 }
 
 // Prints a digest line for each file; returns the exit status.
-int print_digests(const Settings& settings, const std::vector<std::string>& files, Md5Output& out) {
+int print_digests(const Settings& settings, const std::vector<std::string>& files,
+                  StandardOutput& out) {
   int status = kExitOk;
   md5_read_files(files, settings.check_options.jobs, [&](std::size_t i, const Md5Reading& reading) {
     const std::string& name = files[i];
@@ -190,31 +179,19 @@ int print_digests(const Settings& settings, const std::vector<std::string>& file
   return status;
 }
 
-// The end of every run that got past the command line: standard input, when it was read, and
-// standard output are closed and a failure to close either is reported, as md5sum does.
-int finish(int status, bool read_stdin, Md5Output& out) {
+// The end of every run that got past the command line: standard input, when it was read, is
+// closed and a failure to close it reported, as md5sum does (standard output is closed by the
+// tool after every command).
+int finish(int status, bool read_stdin) {
   if (read_stdin && std::fclose(stdin) != 0) {
     print_error(std::string("standard input: ") + std::strerror(errno));
     status = kExitFailure;
   }
-  if (!out.close()) status = kExitFailure;
   return status;
 }
 
-}  // namespace
-
-int md5_command(const std::vector<std::string>& args) {
-  // Like getopt, the POSIX order when POSIXLY_CORRECT is set, whatever its value.
-  const ParsedArgs parsed =
-      parse_args("md5", args, kOptions, std::getenv("POSIXLY_CORRECT") != nullptr);
-  Md5Output out;
-  // --help and --version act at once: parsing ended with them, so either one is the last option.
-  if (!parsed.options.empty() && parsed.options.back().id == kHelp) {
-    return finish(print_text(kMd5Help), false, out);
-  }
-  if (!parsed.options.empty() && parsed.options.back().id == kVersionOption) {
-    return finish(print_version(), false, out);
-  }
+int md5_command(const ParsedArgs& parsed) {
+  StandardOutput& out = standard_output();
   const Settings settings = read_options(parsed.options);
   // Names in messages are quoted for the user's character set (see quote_name).
   std::setlocale(LC_CTYPE, "");
@@ -227,14 +204,38 @@ int md5_command(const std::vector<std::string>& args) {
   bool read_stdin = false;
   if (!settings.check) {
     for (const std::string& name : files) read_stdin = read_stdin || name == "-";
-    return finish(print_digests(settings, files, out), read_stdin, out);
+    return finish(print_digests(settings, files, out), read_stdin);
   }
   bool all_ok = true;
   Md5LineStyle style = Md5LineStyle::kUnknown;
   for (const std::string& list : files) {
     all_ok = md5_check_list(list, settings.check_options, &style, out, &read_stdin) && all_ok;
   }
-  return finish(all_ok ? kExitOk : kExitFailure, read_stdin, out);
+  return finish(all_ok ? kExitOk : kExitFailure, read_stdin);
 }
+
+}  // namespace
+
+const Command kMd5Command = {
+    "md5",
+    "md5 [FILE...]",
+    "print or check MD5 (RFC 1321) digests, like md5sum",
+    {{"binary", 'b', false, kBinary},
+     {"check", 'c', false, kCheck},
+     {"tag", 0, false, kTag},
+     {"text", 't', false, kText},
+     {"zero", 'z', false, kZero},
+     {"ignore-missing", 0, false, kIgnoreMissing},
+     {"quiet", 0, false, kQuiet},
+     {"status", 0, false, kStatus},
+     {"strict", 0, false, kStrict},
+     {"warn", 'w', false, kWarn},
+     {"help", 0, false, kHelpOption, true},
+     {"version", 0, false, kVersionOption, true},
+     {"jobs", 'j', true, kJobs}},
+    [] { return std::string(kMd5Help); },
+    md5_command,
+    true,  // md5sum's getopt: the POSIX order when POSIXLY_CORRECT is set, whatever its value
+};
 
 }  // namespace cipherkit_cli

@@ -20,6 +20,11 @@ struct OptionSpec {
   // arguments after it are neither looked at nor kept, and none of them can be an error.
   bool acts_at_once = false;
 };
+// The ids of the options that print a command's help or the tool's version. A command's own
+// options have ids from 0.
+constexpr int kHelpOption = -1;
+constexpr int kVersionOption = -2;
+
 struct ParsedOption {
   int id;
   std::string name;  // as the user should see it, e.g. "--seconds"

@@ -195,8 +195,6 @@ std::string installed_vectors() {
   return folder + "/" CIPHERKIT_TOOL_TO_VECTORS;
 }
 
-}  // namespace
-
 std::string selftest_help() {
   std::string help =
       "Usage: cipherkit selftest [--full] [--vectors DIR | --installed-vectors]\n"
@@ -221,17 +219,12 @@ std::string selftest_help() {
          "  --help          show this help and exit\n";
 }
 
-int selftest_command(const std::vector<std::string>& args) {
-  enum { kHelp, kFull, kVectors, kInstalledVectors };
-  const ParsedArgs parsed = parse_args("selftest", args,
-                                       {{"help", 'h', false, kHelp},
-                                        {"full", 0, false, kFull},
-                                        {"vectors", 0, true, kVectors},
-                                        {"installed-vectors", 0, false, kInstalledVectors}});
+enum SelftestOption { kFull, kVectors, kInstalledVectors };
+
+int selftest_command(const ParsedArgs& parsed) {
   bool full = false;
   std::string dir;
   for (const ParsedOption& option : parsed.options) {
-    if (option.id == kHelp) return print_text(selftest_help());
     if (option.id == kFull) full = true;
     if (option.id == kVectors) {
       if (option.value.empty()) {
@@ -283,5 +276,19 @@ int selftest_command(const std::vector<std::string>& args) {
               static_cast<unsigned long>(passed), static_cast<unsigned long>(run));
   return ok ? kExitOk : kExitFailure;
 }
+
+}  // namespace
+
+const Command kSelftestCommand = {
+    "selftest",
+    "selftest",
+    "run the published known-answer tests",
+    {{"help", 'h', false, kHelpOption, true},
+     {"full", 0, false, kFull},
+     {"vectors", 0, true, kVectors},
+     {"installed-vectors", 0, false, kInstalledVectors}},
+    selftest_help,
+    selftest_command,
+};
 
 }  // namespace cipherkit_cli

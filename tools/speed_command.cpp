@@ -35,6 +35,8 @@
 
 namespace cipherkit_cli {
 
+namespace {
+
 // --quick: the whole run takes this many seconds of measuring, shared among the operations, so
 // that with the calibration and the printing it ends within 2 s.
 constexpr double kQuickSeconds = 1.2;
@@ -63,8 +65,6 @@ std::string speed_help() {
          "  --seconds S   time to spend on each operation, 0.001 to 60 (default 0.25)\n"
          "  --help        show this help and exit\n";
 }
-
-namespace {
 
 std::uint64_t cycle_counter() {
 #ifdef CIPHERKIT_HAVE_TSC
@@ -178,17 +178,12 @@ void print_row(const cipherkit_client::Operation& op, const Sample& sample) {
               keys.c_str(), ns.c_str());
 }
 
-}  // namespace
+enum SpeedOption { kSeconds, kQuick };
 
-int speed_command(const std::vector<std::string>& args) {
-  enum { kHelp, kSeconds, kQuick };
-  const ParsedArgs parsed = parse_args(
-      "speed", args,
-      {{"help", 'h', false, kHelp}, {"seconds", 's', true, kSeconds}, {"quick", 0, false, kQuick}});
+int speed_command(const ParsedArgs& parsed) {
   double seconds = kDefaultSeconds;
   std::string seconds_option, quick_option;
   for (const ParsedOption& option : parsed.options) {
-    if (option.id == kHelp) return print_text(speed_help());
     (option.id == kQuick ? quick_option : seconds_option) = option.name;
     if (!quick_option.empty() && !seconds_option.empty()) {
       throw UsageError("speed", quick_option + " and " + seconds_option + " together",
@@ -228,5 +223,18 @@ int speed_command(const std::vector<std::string>& args) {
   if (selected.empty()) std::printf("(no operations to measure)\n");
   return kExitOk;
 }
+
+}  // namespace
+
+const Command kSpeedCommand = {
+    "speed",
+    "speed [ALGORITHM...]",
+    "measure each operation's speed on this machine",
+    {{"help", 'h', false, kHelpOption, true},
+     {"seconds", 's', true, kSeconds},
+     {"quick", 0, false, kQuick}},
+    speed_help,
+    speed_command,
+};
 
 }  // namespace cipherkit_cli

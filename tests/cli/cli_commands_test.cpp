@@ -37,6 +37,49 @@ TEST(CliHelp, EveryCommandHasHelpAndTheToolHasAVersion) {
   EXPECT_EQ(run_tool({"md5", "--version"}).out, version);
 }
 
+// Every command the tool's help lists gives the same help through 'help NAME' and 'NAME --help'
+// (both read the one table of commands, which once left 'help help' an unknown command).
+TEST(CliHelp, EveryListedCommandHasItsHelpBothWays) {
+  std::istringstream help(run_tool({"--help"}).out);
+  std::vector<std::string> names;
+  bool in_commands = false;
+  for (std::string line; std::getline(help, line);) {
+    if (line == "Commands:") in_commands = true;
+    if (in_commands && line.empty()) break;
+    std::smatch m;
+    if (in_commands && std::regex_search(line, m, std::regex("^  ([a-z0-9]+)"))) {
+      names.push_back(m[1]);
+    }
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"md5", "encrypt", "decrypt", "list", "selftest",
+                                             "speed", "help"}));
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const Result by_help = run_tool({"help", name});
+    const Result by_option = run_tool({name, "--help"});
+    EXPECT_EQ(by_help.status, 0);
+    EXPECT_EQ(by_help.out.compare(0, 16, "Usage: cipherkit"), 0) << by_help.out;
+    EXPECT_EQ(by_help.out, by_option.out);
+    EXPECT_EQ(by_option.status, 0);
+  }
+}
+
+// Every command ends standard output the same way: a failed write is reported once, in md5sum's
+// words, and fails the run; a command that writes nothing is no error.
+TEST(CliOutput, AWriteErrorFailsEveryCommand) {
+  if (tool_is_emulated()) GTEST_SKIP() << "the emulator's own output would fail first";
+  for (const char* args : {"md5 --help", "list", "selftest",
+                           "encrypt des 0123456789ABCDEF 00000000000000FF", "help speed"}) {
+    SCOPED_TRACE(args);
+    const Result r = run_program("/bin/sh", {"-c", tool_for_shell() + " " + args + " >/dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "cipherkit: write error\n");
+  }
+  const Result quiet =
+      run_program("/bin/sh", {"-c", tool_for_shell() + " list --bogus >/dev/full"});
+  EXPECT_EQ(quiet.status, 2);
+}
+
 const UsageCase kUsageErrors[] = {
     {{}, "missing command; expected one of md5, encrypt, decrypt, list, selftest, speed, help"},
     {{"sha1"},

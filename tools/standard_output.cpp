@@ -1,6 +1,6 @@
-// cipherkit md5: its standard output, written in whole lines.
+// The tool's standard output; see standard_output.h.
 // SPDX-License-Identifier: MIT
-#include "md5_output.h"
+#include "standard_output.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,13 +11,18 @@
 
 namespace cipherkit_cli {
 
-void Md5Output::write(const std::string& lines) {
+StandardOutput& standard_output() {
+  static StandardOutput output;
+  return output;
+}
+
+void StandardOutput::write(const std::string& lines) {
   if (failed_) return;
   failed_ =
       write_all(kStdout, reinterpret_cast<const unsigned char*>(lines.data()), lines.size()) != 0;
 }
 
-bool Md5Output::close() {
+bool StandardOutput::close() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) failed_ = true;
   std::clearerr(stdout);  // reported here, not once more by the caller
   errno = 0;
