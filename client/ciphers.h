@@ -110,6 +110,22 @@ struct CipherDescription {
   std::size_t default_key_size = key_sizes.size[key_sizes.count() - 1];
 
   constexpr bool has_round_count() const { return default_rounds != 0; }
+  // The one rule for which keys go where. IEncrypt's records take key_sizes at default_rounds;
+  // the library's C interface takes those and every size and round count of prepared. rounds 0
+  // means the default.
+  constexpr bool records_take(std::size_t size, int rounds) const {
+    return key_sizes.contains(size) && (rounds == 0 || rounds == default_rounds);
+  }
+  constexpr bool takes_key_size(std::size_t size) const {
+    return key_sizes.contains(size) ||
+           (prepared != nullptr && size >= prepared->min_size && size <= prepared->max_size);
+  }
+  constexpr bool takes(std::size_t size, int rounds) const {
+    return records_take(size, rounds) ||
+           (prepared != nullptr &&
+            prepared->allows(size,
+                             has_round_count() ? (rounds == 0 ? default_rounds : rounds) : 0));
+  }
   // The same cipher over blocks of the standard's bytes, through the record operations above,
   // for a key of one of key_sizes. The IEncrypt must outlive it.
   KeyedCipher make(IEncrypt& library, const unsigned char* key, std::size_t size) const;

@@ -105,12 +105,6 @@ std::string sizes_list(const CipherDescription& cipher, std::size_t scale) {
 
 std::string bytes_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
 
-bool takes_key_size(const CipherDescription& cipher, std::size_t size) {
-  return cipher.key_sizes.contains(size) ||
-         (cipher.prepared != nullptr && size >= cipher.prepared->min_size &&
-          size <= cipher.prepared->max_size);
-}
-
 CipherChoice parse_cipher_name(const std::string& command, const std::string& text) {
   CipherChoice choice{};
   choice.mode = cipherkit::kDefaultMode;
@@ -172,7 +166,7 @@ cipherkit_client::KeyedCipher make_keyed(const std::string& command, const Ciphe
                          bytes_text(choice.key_bytes),
                      "expected a key of the length the name gives");
   }
-  if (!takes_key_size(cipher, key.size())) {
+  if (!cipher.takes_key_size(key.size())) {
     throw UsageError(command, "the key is " + bytes_text(key.size()),
                      name + " takes " + key_sizes_text(cipher) + " (twice as many hex digits)");
   }
@@ -189,11 +183,9 @@ cipherkit_client::KeyedCipher make_keyed(const std::string& command, const Ciphe
                      "--rounds");
   }
   if (rounds == 0) rounds = cipher.default_rounds;
-  if (!cipher.key_sizes.contains(key.size()) || rounds != cipher.default_rounds) {
-    if (!cipher.prepared->allows(key.size(), cipher.has_round_count() ? rounds : 0)) {
-      throw UsageError(command, name + " does not run " + std::to_string(rounds) + " rounds",
-                       "expected " + rounds_text(cipher));
-    }
+  if (!cipher.takes(key.size(), rounds)) {
+    throw UsageError(command, name + " does not run " + std::to_string(rounds) + " rounds",
+                     "expected " + rounds_text(cipher));
   }
   return cipherkit_client::make_library_cipher(cipher, key.data(), key.size(), rounds);
 }

@@ -36,9 +36,6 @@ CipherChoice parse_cipher_name(const std::string& command, const std::string& te
 // "1 byte", "8 bytes": a count of bytes for messages.
 std::string bytes_text(std::size_t n);
 
-// Whether the cipher takes a key of this many bytes, in either form of the commands.
-bool takes_key_size(const cipherkit_client::CipherDescription& cipher, std::size_t size);
-
 // The key sizes a cipher takes, for messages and `list`: "8 bytes", "16 or 24 bytes",
 // "5 to 16 bytes"; and the same in hex digits, "10 to 32 hex digits (5 to 16 bytes)".
 std::string key_sizes_text(const cipherkit_client::CipherDescription& cipher);

@@ -123,7 +123,7 @@ int cipher_command(cipherkit::Direction direction, const ParsedArgs& parsed) {
   // Check every argument before transforming anything, so bad input prints nothing on stdout.
   cipherkit_client::Bytes key =
       sized_hex(command, "the " + std::string(cipher->name) + " key", operands[1], key_expected,
-                [cipher](std::size_t size) { return takes_key_size(*cipher, size); });
+                [cipher](std::size_t size) { return cipher->takes_key_size(size); });
   std::vector<cipherkit_client::Bytes> blocks;
   for (std::size_t i = 2; i < operands.size(); ++i) {
     const std::string what = operands.size() > 3 ? "block " + std::to_string(i - 1) : "the block";

@@ -134,13 +134,8 @@ Tally run_cipher(const CipherDescription& cipher, IEncrypt& library, const Vecto
     const std::optional<cipherkit_client::CipherVector> vector =
         cipherkit_client::cipher_vector(cipher, row.fields);
     if (!vector) file.malformed(row);
-    const bool through_interface =
-        cipher.key_sizes.contains(vector->key.size()) && vector->rounds == cipher.default_rounds;
-    const cipherkit_client::PreparedKeys* wider = cipher.prepared;
-    if (!through_interface &&
-        (wider == nullptr || !wider->allows(vector->key.size(), vector->rounds))) {
-      file.malformed(row);
-    }
+    if (!cipher.takes(vector->key.size(), vector->rounds)) file.malformed(row);
+    const bool through_interface = cipher.records_take(vector->key.size(), vector->rounds);
     // Both doors users have: IEncrypt where it takes the key, and the C interface always.
     std::unique_ptr<cipherkit::BlockCipher> transforms[2] = {
         cipherkit_client::make_library_cipher(cipher, vector->key.data(), vector->key.size(),
