@@ -107,7 +107,9 @@ struct PassOptions {
   std::string baseline_tool;
   std::string json;
 };
-bool parse_pass_options(int argc, char** argv, const char* program, PassOptions* options);
+// passes is the default of --passes; with --smoke, options->passes is smoke_passes.
+bool parse_pass_options(int argc, char** argv, const char* program, int passes, int smoke_passes,
+                        PassOptions* options);
 // Prints the finished table and, with --markdown=PATH, writes it there too (throws when it
 // cannot be written).
 void write_table(const std::string& table, const std::string& markdown);

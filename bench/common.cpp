@@ -102,7 +102,9 @@ bool run_all_quietly(const std::vector<std::vector<std::string>>& commands) {
   return ok;
 }
 
-bool parse_pass_options(int argc, char** argv, const char* program, PassOptions* options) {
+bool parse_pass_options(int argc, char** argv, const char* program, int passes, int smoke_passes,
+                        PassOptions* options) {
+  options->passes = passes;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--smoke") {
@@ -123,6 +125,7 @@ bool parse_pass_options(int argc, char** argv, const char* program, PassOptions*
       return false;
     }
   }
+  if (options->smoke) options->passes = smoke_passes;
   return true;
 }
 

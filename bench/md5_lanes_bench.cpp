@@ -165,9 +165,8 @@ std::string table_of(const std::vector<KernelRow>& rows, double hz, int passes) 
 
 int run(int argc, char** argv) {
   PassOptions options;
-  options.passes = 15;
-  if (!parse_pass_options(argc, argv, "cipherkit_bench_md5_lanes", &options)) return 2;
-  const int passes = options.smoke ? 1 : options.passes;
+  if (!parse_pass_options(argc, argv, "cipherkit_bench_md5_lanes", 15, 1, &options)) return 2;
+  const int passes = options.passes;
   const double seconds = options.smoke ? 0.001 : 0.005;
   std::vector<KernelRow> rows = kernel_rows();
   Lanes lanes;

@@ -210,9 +210,8 @@ std::string table_of(const std::vector<Row>& rows, const std::vector<FileSet>& s
 
 int run(int argc, char** argv) {
   PassOptions options;
-  options.passes = 7;
-  if (!parse_pass_options(argc, argv, "cipherkit_bench_md5_many", &options)) return 2;
-  const int passes = options.smoke ? 1 : options.passes;
+  if (!parse_pass_options(argc, argv, "cipherkit_bench_md5_many", 7, 1, &options)) return 2;
+  const int passes = options.passes;
   std::string dir = temp_dir() + "/cipherkit-bench-many-XXXXXX";
   if (mkdtemp(&dir[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
   struct Cleanup {

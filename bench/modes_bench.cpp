@@ -151,11 +151,10 @@ ModesReport report_of(const std::vector<Row>& rows, const std::vector<PeerModes>
 
 int run(int argc, char** argv) {
   PassOptions options;
-  options.passes = 5;
-  if (!parse_pass_options(argc, argv, "cipherkit_bench_modes", &options)) return 2;
+  if (!parse_pass_options(argc, argv, "cipherkit_bench_modes", 5, 0, &options)) return 2;
   // The smoke message is not a whole number of pieces, so ours also takes a short last piece.
   const std::size_t size = options.smoke ? 3 * kOursPiece + 200 * 8 : std::size_t(16) << 20;
-  const int passes = options.smoke ? 0 : options.passes;
+  const int passes = options.passes;
   std::vector<unsigned char> plain(size), out(size);
   fill_pattern(plain.data(), size, 2463534242u);
   const std::vector<PeerModes> peers = built_peers();
