@@ -17,12 +17,15 @@
 #include "client/ciphers.h"
 #include "client/measure.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
+
+// The benchmarks are clients of the client layer and use its names as their own.
+using namespace cipherkit_client;
 
 // The known answer, and with it the key, that a cipher's rows are timed and checked with (for
 // triple DES: K1 K2 K3 as one 24-byte key).
 inline const CipherVector& measured(const char* cipher) {
-  return measured_vector(*find_cipher(cipher));
+  return measured_vector(*cipherkit_client::find_cipher(cipher));
 }
 inline const unsigned char* key_of(const char* cipher) { return measured(cipher).key.data(); }
 
@@ -153,7 +156,7 @@ Library peer_library(std::string id, std::string label, void (*verify)(Checks&),
                      std::initializer_list<PeerCipher> ciphers) {
   Library lib = make_library(std::move(id), std::move(label), verify);
   for (const PeerCipher& c : ciphers) {
-    const CipherRowNames names = row_names(*find_cipher(c.cipher));
+    const CipherRowNames names = row_names(*cipherkit_client::find_cipher(c.cipher));
     lib.rows.push_back({names.key, c.key});
     if (c.decrypt_key != nullptr) lib.rows.push_back({names.decrypt_key, c.decrypt_key});
     lib.rows.push_back({names.encrypt_buffer, c.encrypt_buffer});
@@ -176,6 +179,6 @@ inline bool copy_digest_text(const std::string& hex, char out[33]) {
   return true;
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench
 
 #endif  // CIPHERKIT_BENCH_ADAPTER_H

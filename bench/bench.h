@@ -12,7 +12,10 @@
 
 #include "client/vectors.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
+
+// The benchmarks are clients of the client layer and use its names as their own.
+using namespace cipherkit_client;
 
 // One timed row of one library: `run(calls)` makes `calls` calls of the row's operation (see
 // cipherkit_client::Operation). `row` is the name of the matching operation in our table.
@@ -129,6 +132,6 @@ void run_interleaved(std::size_t count, int passes,
 // exit status 1.
 int pass_main(const char* program, int (*run)(int, char**), int argc, char** argv);
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench
 
 #endif  // CIPHERKIT_BENCH_BENCH_H

@@ -12,7 +12,7 @@
 
 #include "adapter.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 struct State : RowData {
@@ -107,4 +107,4 @@ Library botan_library() {
            "idea", key_row<state, idea_key>)});
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench

@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 std::string hex(const void* data, std::size_t n) {
@@ -181,4 +181,4 @@ int pass_main(const char* program, int (*run)(int, char**), int argc, char** arg
   }
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench

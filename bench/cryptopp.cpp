@@ -13,7 +13,7 @@
 
 #include "adapter.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 namespace cp = CryptoPP;
 
@@ -140,4 +140,4 @@ Library cryptopp_library() {
        peer_cipher<state, cast_key, process<&State::cast_e>, process<&State::cast_d>>("cast")});
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench

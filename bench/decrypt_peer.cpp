@@ -13,7 +13,7 @@
 
 #include "modes_bench.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 std::vector<unsigned char> read_file(const char* path) {
@@ -58,11 +58,11 @@ int run(int argc, char** argv) {
 }
 
 }  // namespace
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench
 
 int main(int argc, char** argv) {
   try {
-    return cipherkit_client::run(argc, argv);
+    return cipherkit_bench::run(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
     return 1;

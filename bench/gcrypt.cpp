@@ -8,7 +8,7 @@
 
 #include "adapter.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 gcry_cipher_hd_t open_cipher(int algorithm, const unsigned char* key, std::size_t n) {
@@ -97,4 +97,4 @@ Library gcrypt_library() {
        CIPHERKIT_PEER_FUNCTIONS("idea", idea_key, gcry_cipher_encrypt, gcry_cipher_decrypt, idea)});
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench

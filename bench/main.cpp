@@ -47,7 +47,7 @@
 #define CIPHERKIT_BENCH_TSC 1
 #endif
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 using cipherkit_client::Kind;
@@ -479,6 +479,6 @@ int run(int argc, char** argv) {
 }
 
 }  // namespace
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench
 
-int main(int argc, char** argv) { return cipherkit_client::run(argc, argv); }
+int main(int argc, char** argv) { return cipherkit_bench::run(argc, argv); }

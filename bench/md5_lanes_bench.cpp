@@ -27,7 +27,7 @@
 #include "md5/md5.h"
 #include "md5/md5_lanes.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 using cipherkit::CpuPath;
@@ -196,9 +196,8 @@ int run(int argc, char** argv) {
 }
 
 }  // namespace
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench
 
 int main(int argc, char** argv) {
-  return cipherkit_client::pass_main("cipherkit_bench_md5_lanes", cipherkit_client::run, argc,
-                                     argv);
+  return cipherkit_bench::pass_main("cipherkit_bench_md5_lanes", cipherkit_bench::run, argc, argv);
 }

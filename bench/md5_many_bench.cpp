@@ -37,7 +37,7 @@
 
 #include "bench.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 // The standard output of a program that must succeed.
@@ -244,8 +244,8 @@ int run(int argc, char** argv) {
 }
 
 }  // namespace
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench
 
 int main(int argc, char** argv) {
-  return cipherkit_client::pass_main("cipherkit_bench_md5_many", cipherkit_client::run, argc, argv);
+  return cipherkit_bench::pass_main("cipherkit_bench_md5_many", cipherkit_bench::run, argc, argv);
 }

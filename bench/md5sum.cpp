@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 bool md5_file_hex(const char* path, char out[33]) {
@@ -51,4 +51,4 @@ Library md5sum_library() {
   return lib;
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench

@@ -30,7 +30,7 @@
 #include "modes_process.h"
 #include "modes_report.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 // The key each library is keyed with (hex), by our cipher name.
@@ -181,8 +181,8 @@ int run(int argc, char** argv) {
 }
 
 }  // namespace
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench
 
 int main(int argc, char** argv) {
-  return cipherkit_client::pass_main("cipherkit_bench_modes", cipherkit_client::run, argc, argv);
+  return cipherkit_bench::pass_main("cipherkit_bench_modes", cipherkit_bench::run, argc, argv);
 }

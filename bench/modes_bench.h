@@ -15,7 +15,10 @@
 #include "client/bytes.h"
 #include "client/measure.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
+
+// The benchmarks are clients of the client layer and use its names as their own.
+using namespace cipherkit_client;
 
 // Runs one direction of one mode over n bytes of in into out, with a fresh mode object made from
 // key and the 8-byte iv (ignored by ECB).
@@ -47,6 +50,6 @@ PeerModes nettle_modes();
 PeerModes gcrypt_modes();
 PeerModes tomcrypt_modes();
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench
 
 #endif  // CIPHERKIT_BENCH_MODES_BENCH_H

@@ -10,7 +10,7 @@
 
 #include "modes_bench.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 using cipherkit::Mode;
@@ -75,4 +75,4 @@ PeerModes botan_modes() {
           }};
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench

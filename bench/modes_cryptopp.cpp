@@ -9,7 +9,7 @@
 
 #include "modes_bench.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 using cipherkit::Mode;
@@ -68,4 +68,4 @@ PeerModes cryptopp_modes() {
           }};
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench

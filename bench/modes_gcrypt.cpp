@@ -6,7 +6,7 @@
 
 #include "modes_bench.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 using cipherkit::Mode;
@@ -50,4 +50,4 @@ PeerModes gcrypt_modes() {
           }};
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench

@@ -4,7 +4,7 @@
 
 #include "modes_report.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 // A JSON string of text that holds no quote, backslash or control character (names, labels).
@@ -44,4 +44,4 @@ std::string json_text(const ModesReport& report) {
   return out.str();
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench

@@ -11,7 +11,7 @@
 
 #include "modes_bench.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 using cipherkit::Mode;
@@ -71,4 +71,4 @@ PeerModes nettle_modes() {
           }};
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench

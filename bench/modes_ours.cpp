@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 
 std::vector<cipherkit::CpuPath> runnable_paths() {
   std::vector<cipherkit::CpuPath> paths;
@@ -36,4 +36,4 @@ Crypt ours_row(const CipherDescription& cipher, const ModeRow& row, cipherkit::C
   };
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench

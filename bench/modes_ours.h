@@ -10,7 +10,10 @@
 #include "cpu/cpu.h"
 #include "modes_bench.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
+
+// The benchmarks are clients of the client layer and use its names as their own.
+using namespace cipherkit_client;
 
 // Ours is fed in pieces of this size, as the tool feeds it (and as `cipherkit speed` times it).
 constexpr std::size_t kOursPiece = kModeMessageBytes;
@@ -22,6 +25,6 @@ std::vector<cipherkit::CpuPath> runnable_paths();
 // make_library_cipher, in pieces of kOursPiece. The path stays in use after the call.
 Crypt ours_row(const CipherDescription& cipher, const ModeRow& row, cipherkit::CpuPath path);
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench
 
 #endif  // CIPHERKIT_BENCH_MODES_OURS_H

@@ -13,7 +13,7 @@
 #include "bench.h"
 #include "client/measure.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 struct Program {
@@ -116,4 +116,4 @@ std::vector<ProcessResult> run_processes(const std::vector<ProcessJob>& jobs,
   return results;
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench

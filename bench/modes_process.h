@@ -9,7 +9,10 @@
 
 #include "modes_report.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
+
+// The benchmarks are clients of the client layer and use its names as their own.
+using namespace cipherkit_client;
 
 // One cipher and direction, and the peers whose programs it runs against (id and label).
 struct ProcessJob {
@@ -26,6 +29,6 @@ struct ProcessJob {
 std::vector<ProcessResult> run_processes(const std::vector<ProcessJob>& jobs,
                                          std::size_t file_bytes, int rounds);
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench
 
 #endif  // CIPHERKIT_BENCH_MODES_PROCESS_H

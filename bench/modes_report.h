@@ -9,7 +9,10 @@
 
 #include "modes_bench.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
+
+// The benchmarks are clients of the client layer and use its names as their own.
+using namespace cipherkit_client;
 
 // One in-memory row's best rate. Ours has one per processor path.
 struct MemoryResult {
@@ -44,6 +47,6 @@ struct ModesReport {
 std::string markdown_table(const ModesReport& report);
 std::string json_text(const ModesReport& report);
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench
 
 #endif  // CIPHERKIT_BENCH_MODES_REPORT_H

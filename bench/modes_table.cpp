@@ -6,7 +6,7 @@
 #include "client/ciphers.h"
 #include "modes_report.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 std::string format(const char* pattern, double x) {
@@ -113,4 +113,4 @@ std::string markdown_table(const ModesReport& report) {
   return out.str();
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench

@@ -6,7 +6,7 @@
 
 #include "modes_bench.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 using cipherkit::Mode;
@@ -62,4 +62,4 @@ PeerModes tomcrypt_modes() {
       }};
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench

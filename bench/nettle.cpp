@@ -7,7 +7,7 @@
 
 #include "adapter.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 struct State : RowData {
@@ -105,4 +105,4 @@ Library nettle_library() {
        CIPHERKIT_PEER_FUNCTIONS("cast", cast_key, cast128_encrypt, cast128_decrypt, cast)});
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench

@@ -5,7 +5,7 @@
 #include "bench.h"
 #include "client/measure.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 CEncrypt g_object;
@@ -40,4 +40,4 @@ Library ours_library() {
   return lib;
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench

@@ -13,7 +13,7 @@
 
 #include "client/measure.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 using cipherkit_client::Kind;
@@ -199,4 +199,4 @@ int print_report(const BenchResults& results, const std::string& markdown_path) 
   return results.errors.empty() ? 0 : 1;
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 
 struct BenchResults {
   // The run's own context: "library:<id>", "file_method:<id>", "file_bytes", "smoke",
@@ -55,6 +55,6 @@ std::string file_row_name(std::size_t bytes);
 // reported an error.
 int print_report(const BenchResults& results, const std::string& markdown_path);
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench
 
 #endif  // CIPHERKIT_BENCH_REPORT_H

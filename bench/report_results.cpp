@@ -7,7 +7,7 @@
 
 #include "report.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 
 void BenchResults::add(const std::string& name, int reps,
                        const std::map<std::string, double>& counters) {
@@ -76,4 +76,4 @@ bool read_results(const std::string& json_path, BenchResults* results) {
   return true;
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench

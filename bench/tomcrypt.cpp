@@ -6,7 +6,7 @@
 
 #include "adapter.h"
 
-namespace cipherkit_client {
+namespace cipherkit_bench {
 namespace {
 
 struct State : RowData {
@@ -86,4 +86,4 @@ Library tomcrypt_library() {
        CIPHERKIT_PEER_FUNCTIONS("cast", cast_key, cast5_ecb_encrypt, cast5_ecb_decrypt, cast)});
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_bench
