@@ -28,13 +28,7 @@ using cipherkit_client::Bytes;
 
 // Unused when no peer that has MD5 is found.
 [[maybe_unused]] std::string lower_hex(const unsigned char* digest) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (int i = 0; i < 16; ++i) {
-    out += digits[digest[i] >> 4];
-    out += digits[digest[i] & 15];
-  }
-  return out;
+  return cipherkit_client::to_hex(digest, 16, cipherkit_client::HexCase::lower);
 }
 
 // Random messages through ours and a peer's digest (a function of the message that returns
