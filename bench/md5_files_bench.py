@@ -4,14 +4,14 @@ pycryptodome's MD5 file by file (the Python way without this package), and again
 package's own MD5 object file by file (one lane, one thread).
 
 Every row's digests are first checked against pycryptodome's. Then the rows run in a new
-random order in each round and each keeps its best time. The package is imported from the
+random order in each pass and each keeps its best time. The package is imported from the
 source tree's python/ and finds the library as it always does (CIPHERKIT_LIBRARY, beside the
 package, or the system's). Usage:
 
     CIPHERKIT_LIBRARY=build/libcipherkit.so.1 bench/md5_files_bench.py [--smoke]
-        [--rounds N] [--jobs N] [--markdown PATH]
+        [--passes N] [--jobs N] [--markdown PATH]
 
---smoke: 20 files and one round, a check that everything works, not a measurement.
+--smoke: 20 files and one pass, a check that everything works, not a measurement.
 """
 
 import argparse
@@ -55,12 +55,12 @@ def package_md5_file_by_file(paths):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--smoke", action="store_true")
-    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--passes", type=int, default=7)
     parser.add_argument("--jobs", type=int, default=None,
                         help="threads of the last row (default: one per CPU)")
     parser.add_argument("--markdown")
     args = parser.parse_args()
-    count, rounds = (20, 1) if args.smoke else (1000, args.rounds)
+    count, passes = (20, 1) if args.smoke else (1000, args.passes)
     jobs = args.jobs or len(os.sched_getaffinity(0))
     base = "/dev/shm" if os.path.isdir("/dev/shm") else None
     folder = tempfile.mkdtemp(prefix="cipherkit-md5-files-", dir=base)
@@ -86,7 +86,7 @@ def main():
                 print("FAILED: %s gives other digests than pycryptodome" % name, file=sys.stderr)
                 return 1
         best = {name: float("inf") for name, _ in rows}
-        for _ in range(rounds):
+        for _ in range(passes):
             order = list(rows)
             rng.shuffle(order)
             for name, run in order:
@@ -100,8 +100,8 @@ def main():
             lines.append("| %s files of 64 KiB | %s | %.2f | %.2f |" % (
                 "{:,}".format(count), name, total / best[name] / 1e9, base_time / best[name]))
         table = "\n".join(lines)
-        print("cipherkit %s, library path %s, %d CPUs, best of %d interleaved round(s)"
-              % (cipherkit.library_version, cipherkit.cpu_path(), jobs, rounds))
+        print("cipherkit %s, library path %s, %d CPUs, best of %d interleaved pass(es)"
+              % (cipherkit.library_version, cipherkit.cpu_path(), jobs, passes))
         print(table)
         print("(load average %.1f)" % os.getloadavg()[0])
         if args.markdown:

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Smoke check of the benchmarks, for CI: builds cipherkit_bench, cipherkit_bench_md5_many,
-# cipherkit_bench_md5_lanes and cipherkit_bench_modes and runs each once briefly. Every library
+# cipherkit_bench_md5_lanes, cipherkit_bench_modes and the tool timings, and runs each once briefly. Every library
 # is checked on published vectors (and on md5sum's output for many files) and every row runs a
 # few calls; the exit status is non-zero when a check fails, a row reports an error or anything
 # crashes. No timing is asserted.
@@ -20,3 +20,6 @@ cmake --build "$build" -j4 --target cipherkit_bench_md5_lanes
 # output (a small message, a 1 MiB file).
 cmake --build "$build" -j4 --target cipherkit_bench_modes
 "$build/bench/cipherkit_bench_modes" --smoke
+# The tool's whole runs (one build here; a before and after gives two).
+cmake --build "$build" -j4 --target cipherkit_tool
+python3 "$root/bench/tool_timings.py" "tool=$build/tools/cipherkit" --smoke >/dev/null
