@@ -145,7 +145,7 @@ class CIPHERKIT_API CEncrypt : public IEncrypt {
   void CAST_encrypt(unsigned char* block, cast_key_st* schedule) override;
   void CAST_decrypt(unsigned char* block, cast_key_st* schedule) override;
 
-  // The routine table is part of the layout, in this order (RC5's is decrypt, encrypt, set-key).
+  // The routine table belongs to the layout, in this order (RC5's is decrypt, encrypt, set-key).
   // Records that a routine only reads are passed as const.
   void (*m_pfnDES_set_key)(const unsigned char*, DES_ks*);
   void (*m_pfnDES_encrypt1)(unsigned char*, const DES_ks*, const std::uint32_t*, int);

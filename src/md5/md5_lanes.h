@@ -29,8 +29,8 @@ void md5_lanes_begin(Md5Lanes* set, unsigned lane);
 // lane had any. lanes is at most kMd5LanesMax.
 std::size_t md5_lanes_compress(Md5Lanes* set, unsigned lanes);
 // Ends the message of a lane whose blocks have all been compressed, with its last length bytes
-// at tail (normally the part short of a whole block). The lane keeps its state until
-// md5_lanes_begin starts it again.
+// at tail, normally fewer than 64. The lane keeps its state until md5_lanes_begin starts it
+// again.
 void md5_lanes_finish(const Md5Lanes* set, unsigned lane, const unsigned char* tail,
                       std::uint32_t length, unsigned char digest[16]);
 
