@@ -1,10 +1,10 @@
-// cipherkit: single-block DES, triple DES (EDE), RC5-32/12/16, IDEA and CAST-128,
-// plus MD5 hex digests, behind one exported class.
+// cipherkit: single-block DES, triple DES (EDE), RC5-32/12/16, IDEA and CAST-128, and MD5 hex
+// digests, behind one exported class.
 // SPDX-License-Identifier: MIT
 //
-// The virtual-table slot order of IEncrypt, the layouts of the four key-schedule records and
-// each cipher's block mapping are a binary contract with callers: do not reorder, insert or
-// remove anything below without a new major version.
+// IEncrypt's virtual-table slot order, the layouts of the key-schedule records and each cipher's
+// block mapping are a binary contract with callers: nothing below may be reordered, inserted or
+// removed without a new major version.
 #ifndef CIPHERKIT_H
 #define CIPHERKIT_H
 
@@ -30,37 +30,33 @@
 #endif
 
 // ---------------------------------------------------------------------------------------------
-// Key-schedule records. Callers allocate and own them; a set-key operation fills them and the
-// block operations only read them. All fields are 32-bit words, so the layouts are the same on
-// every host.
+// Key-schedule records. Callers allocate and own them; the block operations only read them. All
+// fields are 32-bit words, so the layouts are the same on every host.
 
-// DES key schedule: round_key[n - 1] holds the subkey Kn of FIPS 46-3, n = 1..16, in the
-// index-ready layout. Let Gg (g = 1..8) be the six subkey bits that meet S-box Sg, read with the
-// group's first bit least significant. Then
+// round_key[n - 1] holds the subkey Kn of FIPS 46-3. With Gg the six subkey bits that meet S-box
+// Sg, the group's first bit least significant,
 //   round_key[i][0] = G1<<2 | G3<<10 | G5<<18 | G7<<26
 //   round_key[i][1] = rotl(G2<<2 | G4<<10 | G6<<18 | G8<<26, 4)
 struct DES_ks {
   std::uint32_t round_key[16][2];
 };
 
-// RC5-32 expanded key (the RC5 paper's S table). A schedule stores round_count = r (8, 12 or
-// 16) and fills expanded_key[0 .. 2r + 1]; entries above are left as they were.
+// The RC5 paper's S table. A schedule stores round_count = r (8, 12 or 16) and fills
+// expanded_key[0 .. 2r + 1], leaving the entries above as they were.
 struct rc5_key_st {
   std::int32_t round_count;
   std::uint32_t expanded_key[34];
 };
 
-// IDEA subkeys, one 16-bit subkey in the low half of each word. Rows 0..7 are rounds 1..8 and
-// row 8 the output transformation; in an encryption record subkeys[r][c] is Z(6r + c + 1).
-// subkeys[8][4] and subkeys[8][5] are spare: never read, and not written by the decryption
-// schedule.
+// One 16-bit subkey in the low half of each word. Rows 0..7 are rounds 1..8 and row 8 the output
+// transformation; in an encryption record subkeys[r][c] is Z(6r + c + 1). subkeys[8][4] and
+// subkeys[8][5] are spare: never read, and not written by the decryption schedule.
 struct idea_key_st {
   std::uint32_t subkeys[9][6];
 };
 
-// CAST-128 (RFC 2144) key schedule. round_keys[i - 1] belongs to round i: mask_key is Kmi and
-// rotate_amount is (Kri + 16) mod 32. twelve_rounds is 1 for keys of at most 80 bits (the block
-// operations then run 12 rounds) and 0 for longer keys (16 rounds).
+// round_keys[i - 1] belongs to round i of RFC 2144: mask_key is Kmi and rotate_amount is
+// (Kri + 16) mod 32. twelve_rounds is 1 for keys of at most 80 bits and 0 for longer keys.
 struct cast_key_st {
   struct round_key_st {
     std::uint32_t mask_key;
@@ -79,23 +75,23 @@ static_assert(sizeof(cast_key_st) == 132 && offsetof(cast_key_st, twelve_rounds)
               "cast_key_st layout");
 
 // ---------------------------------------------------------------------------------------------
-// The cipher interface. Every block operation transforms one 64-bit block in place. The block is
-// a "block pair": two 32-bit words in host byte order, word 0 first, at any byte address.
+// The cipher interface. Every block operation transforms one 64-bit block in place: a "block
+// pair" of two 32-bit words in host byte order, at any byte address. With b0..b7 the standard's
+// block bytes,
 //
 //   DES, triple DES, RC5: word 0 = b0 | b1<<8 | b2<<16 | b3<<24, word 1 likewise from b4..b7,
-//     where b0..b7 are the standard's block bytes. On a little-endian host the eight bytes in
-//     memory are the standard's bytes in order.
-//   IDEA, CAST-128: word 0 = b0<<24 | b1<<16 | b2<<8 | b3, word 1 likewise from b4..b7. On a
-//     little-endian host each 4-byte half is byte-reversed relative to the standard's bytes.
+//     so that on a little-endian host the bytes in memory are the standard's in order.
+//   IDEA, CAST-128: word 0 = b0<<24 | b1<<16 | b2<<8 | b3, word 1 likewise from b4..b7, so that
+//     on a little-endian host each 4-byte half is byte-reversed.
 //
-// Key bytes are always read one at a time in the standard's order. Nothing is validated and
-// nothing fails.
+// Key bytes are read one at a time in the standard's order. Nothing is validated and nothing
+// fails.
 class CIPHERKIT_INTERFACE IEncrypt {
  public:
   // DES (FIPS 46-3). encrypt: 0 decrypts, any other value encrypts. Parity bits are ignored.
   virtual void DES_set_key(const unsigned char* key, DES_ks* schedule) = 0;
   virtual void DES_encrypt1(unsigned char* block, DES_ks* schedule, int encrypt) = 0;
-  // Triple DES, EDE form (SP 800-67): C = E_K3(D_K2(E_K1(P))); decryption takes the same
+  // Triple DES, EDE form (SP 800-67): C = E_K3(D_K2(E_K1(P))), and decryption takes the same
   // K1, K2, K3 order. Passing one record twice or three times gives the two-key or one-key forms.
   virtual void DES_encrypt3(unsigned char* block, DES_ks* ks1, DES_ks* ks2, DES_ks* ks3) = 0;
   virtual void DES_decrypt3(unsigned char* block, DES_ks* ks1, DES_ks* ks2, DES_ks* ks3) = 0;
@@ -118,9 +114,8 @@ class CIPHERKIT_INTERFACE IEncrypt {
   virtual void CAST_decrypt(unsigned char* block, cast_key_st* schedule) = 0;
 };
 
-// The implementation. Each object carries a table of routine pointers; the cipher operations are
-// private and reached through IEncrypt. The MD5 operations write 32 lowercase hex digits and a
-// NUL (33 bytes) into output and nothing else.
+// The cipher operations are private and reached through IEncrypt. The MD5 operations write 32
+// lowercase hex digits and a NUL (33 bytes) into output and nothing else.
 class CIPHERKIT_API CEncrypt : public IEncrypt {
  public:
   CEncrypt();
@@ -150,7 +145,7 @@ class CIPHERKIT_API CEncrypt : public IEncrypt {
   void CAST_encrypt(unsigned char* block, cast_key_st* schedule) override;
   void CAST_decrypt(unsigned char* block, cast_key_st* schedule) override;
 
-  // The routine table, in this order (note RC5: decrypt, encrypt, set-key).
+  // The routine table belongs to the layout, in this order (RC5's is decrypt, encrypt, set-key).
   // Records that a routine only reads are passed as const.
   void (*m_pfnDES_set_key)(const unsigned char*, DES_ks*);
   void (*m_pfnDES_encrypt1)(unsigned char*, const DES_ks*, const std::uint32_t*, int);

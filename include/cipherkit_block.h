@@ -1,8 +1,7 @@
-// cipherkit_block.h: the five ciphers as keyed 64-bit block ciphers over runs of blocks, with
-// blocks as bytes in each standard's own order. Header-only; nothing here is exported. Two kinds:
-// LibraryCipher, over the library's C interface (every key size, the multi-block routines), and
-// the classes over IEncrypt (Des, TripleDes, Rc5, Idea, Cast128), which work with any binary
-// that has that interface, through the shared library, the static one and both Windows DLLs.
+// cipherkit_block.h: the five ciphers as keyed block ciphers over runs of blocks, with blocks as
+// bytes in each standard's own order. Header-only; nothing here is exported. LibraryCipher goes
+// through the C interface, with every key size and the multi-block routines; Des, TripleDes, Rc5,
+// Idea and Cast128 go through IEncrypt, so they work with any binary that has that interface.
 // SPDX-License-Identifier: MIT
 #ifndef CIPHERKIT_BLOCK_H
 #define CIPHERKIT_BLOCK_H
@@ -17,13 +16,12 @@ namespace cipherkit {
 
 constexpr std::size_t kBlockSize = 8;
 
-// How a cipher's block pair holds the standard's block bytes b0..b7 (see cipherkit.h).
+// How a cipher's block pair holds the standard's block bytes b0..b7 (cipherkit.h).
 enum class WordOrder {
   little_endian,  // DES, triple DES, RC5: word 0 = b0 | b1<<8 | b2<<16 | b3<<24
   big_endian,     // IDEA, CAST-128:       word 0 = b0<<24 | b1<<16 | b2<<8 | b3
 };
 
-// One block as the library's block operations take it: two 32-bit words in host byte order.
 // The words are built numerically from the bytes, so the mapping holds on any host.
 struct BlockPair {
   std::uint32_t word[2];
@@ -54,20 +52,18 @@ inline void from_block_pair(const BlockPair& pair, WordOrder order,
 }
 
 namespace detail {
-// Overwrites a key schedule when its owner goes away; volatile so the stores are not dropped.
+// The volatile stores cannot be dropped as dead.
 inline void wipe(void* p, std::size_t n) noexcept {
   volatile unsigned char* q = static_cast<volatile unsigned char*>(p);
   while (n--) *q++ = 0;
 }
 }  // namespace detail
 
-// Which way a cipher runs.
 enum class Direction { encrypt, decrypt };
 
-// A keyed block cipher over runs of blocks: encrypt and decrypt transform `blocks` consecutive
-// 8-byte blocks of the standard's bytes from in to out; in and out may be the same buffer,
-// otherwise they must not overlap. preferred_blocks() is the run the cipher works on at once (1
-// for one block at a time): callers that hand multiples of it use the fastest path.
+// in may equal out but must not otherwise overlap it. preferred_blocks() is the run the cipher
+// works on at once, 1 for one block at a time; callers that hand multiples of it use the fastest
+// path.
 class BlockCipher {
  public:
   BlockCipher() noexcept = default;
@@ -82,9 +78,8 @@ class BlockCipher {
   virtual std::size_t preferred_blocks() const noexcept { return 1; }
 };
 
-// The ciphers over any IEncrypt (the library's CEncrypt, or another binary with the same
-// interface): one block pair per call, mapped from and to the standard's bytes. Each keeps a
-// reference to the IEncrypt it was made with, which must outlive it.
+// The ciphers over any IEncrypt, one block pair per call. Each keeps a reference to the IEncrypt
+// it was made with, which must outlive it.
 class PairCipher : public BlockCipher {
  public:
   explicit PairCipher(WordOrder order) noexcept : order_(order) {}
@@ -101,7 +96,6 @@ class PairCipher : public BlockCipher {
   }
 
  protected:
-  // Encrypts or decrypts one block pair in place.
   virtual void crypt_pair(BlockPair& pair, Direction direction) const noexcept = 0;
 
  private:
@@ -134,8 +128,8 @@ class Des final : public PairCipher {
   mutable DES_ks ks_;  // the block operations only read it; IEncrypt takes it non-const
 };
 
-// Triple DES, EDE form (SP 800-67): C = E_K3(D_K2(E_K1(P))), each key 8 bytes. K1 = K3 gives
-// the two-key form, K1 = K2 = K3 single DES.
+// Triple DES, EDE form (SP 800-67), with 8-byte keys. K1 = K3 gives the two-key form, and
+// K1 = K2 = K3 single DES.
 class TripleDes final : public PairCipher {
  public:
   TripleDes(IEncrypt& cipher, const unsigned char* k1, const unsigned char* k2,
@@ -159,8 +153,8 @@ class TripleDes final : public PairCipher {
   mutable DES_ks ks_[3];
 };
 
-// RC5-32 (the RC5 paper). From 16 key bytes: 12 rounds. From a prepared schedule: the rounds it
-// records (8, 12 or 16), so schedules made for other key lengths work too.
+// RC5-32 (the RC5 paper). 16 key bytes give 12 rounds; a prepared schedule runs the rounds it
+// records, so schedules made for other key lengths work too.
 class Rc5 final : public PairCipher {
  public:
   Rc5(IEncrypt& cipher, const unsigned char* key) noexcept
@@ -183,7 +177,7 @@ class Rc5 final : public PairCipher {
   mutable rc5_key_st ks_;
 };
 
-// IDEA (Lai and Massey): 16 key bytes. Keeps the encryption and the derived decryption schedule.
+// IDEA (Lai and Massey), with 16 key bytes.
 class Idea final : public PairCipher {
  public:
   Idea(IEncrypt& cipher, const unsigned char* key) noexcept
@@ -205,7 +199,7 @@ class Idea final : public PairCipher {
   mutable idea_key_st decrypt_ks_{};  // its spare words are never written by the derivation
 };
 
-// CAST-128 (RFC 2144). From 8 key bytes: 12 rounds. From a prepared schedule: the rounds it
+// CAST-128 (RFC 2144). 8 key bytes give 12 rounds; a prepared schedule runs the rounds it
 // records, so schedules made for keys of 5 to 16 bytes work too.
 class Cast128 final : public PairCipher {
  public:
@@ -229,11 +223,9 @@ class Cast128 final : public PairCipher {
   mutable cast_key_st ks_;
 };
 
-// Any cipher of the library with any key size its standard allows, over the C interface
-// (cipherkit_c.h): runs of blocks go to the library's multi-block routines. Made by id or by
-// name ("cast5", "3des"); status() is CIPHERKIT_OK or why the cipher could not be made, in
-// which case encrypt and decrypt write nothing. Movable; the key schedule is wiped when the
-// cipher goes away.
+// Any of the library's ciphers with any key size its standard allows, made by id or by name such
+// as "cast5". When status() is not CIPHERKIT_OK, encrypt and decrypt write nothing. The key
+// schedule is wiped when the cipher goes away.
 class LibraryCipher final : public BlockCipher {
  public:
   LibraryCipher(int id, const unsigned char* key, std::size_t key_size, int rounds = 0) noexcept

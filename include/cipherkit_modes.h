@@ -1,25 +1,21 @@
 // cipherkit_modes.h: the keyed block ciphers of cipherkit_block.h in the modes of operation of
 // SP 800-38A and FIPS 81 (ECB, CBC, CFB with 64-bit feedback, OFB, CTR), with PKCS#7 padding
 // (RFC 5652 section 6.3) or none for ECB and CBC, over messages fed in pieces of any size.
-// Header-only over IEncrypt, like cipherkit_block.h; nothing here is exported.
+// Header-only, like cipherkit_block.h; nothing here is exported.
 // SPDX-License-Identifier: MIT
 //
 // Errors. Nothing here throws, allocates or aborts, so the header compiles the same for callers
-// built with or without exceptions. Every operation that can fail returns a Status, or a Result
-// holding one; both are [[nodiscard]]. A failed call writes nothing (Result::size is 0), and a
-// wrong use is always an error, never a wrong result:
-//   - an IV of the wrong size (ECB takes none, every other mode one block), or PKCS#7 padding
-//     asked of a stream mode: the cipher refuses every call with that status;
-//   - an output buffer with less room than the call needs: nothing is consumed, call again;
-//   - input that ends inside a block where the mode needs whole blocks, and bad padding on
-//     decryption: reported by finish, which then ends the message;
-//   - any call after finish: Status::finished.
+// built with or without exceptions. Every operation that can fail returns a [[nodiscard]] Status
+// or a Result holding one. A failed call writes nothing, and a wrong use is always an error,
+// never a wrong result. A wrong IV or padding makes every call fail; too small an output buffer
+// consumes nothing, so the call can be repeated; bad padding and a message that ends inside a
+// block are reported by finish, which then ends the message.
 //
 // Use. One ModeCipher encrypts or decrypts one message: update() as often as needed, with any
-// number of bytes, then finish() once. Output comes out as soon as whole blocks complete (the
-// stream modes CFB, OFB and CTR pass every byte straight through), so a message of any length
-// goes through a fixed amount of memory. update_size() and finish_size() say how much room a call
-// needs; in_size + kBlockSize is always enough for update.
+// number of bytes, then finish() once. Output comes out as soon as whole blocks complete, and the
+// stream modes pass every byte straight through, so a message of any length goes through a fixed
+// amount of memory. update_size() and finish_size() give the room a call needs; in_size +
+// kBlockSize is always enough for update.
 //
 //   CEncrypt object;
 //   cipherkit::Des des(object, key);
@@ -70,9 +66,8 @@ enum class [[nodiscard]] Status{
     bad_rounds,             // a round count the cipher does not take
 };
 
-// A short description of a status, for messages ("bad padding").
+// A short text such as "bad padding", for messages.
 constexpr const char* describe(Status status) noexcept {
-  // One text per status, in the order of Status.
   constexpr const char* kText[] = {"ok",
                                    "wrong IV size",
                                    "padding is only for ECB and CBC",
@@ -90,7 +85,7 @@ constexpr const char* describe(Status status) noexcept {
   return i < kCount ? kText[i] : "unknown status";
 }
 
-// The modes' names, as a cipher name's -MODE suffix takes them (in any letter case).
+// The modes' names, as a cipher name's -MODE suffix takes them in any letter case.
 struct ModeName {
   const char* name;
   const char* alias;  // nullptr when none
@@ -111,21 +106,20 @@ constexpr const char* mode_name(Mode mode) noexcept {
   return "?";
 }
 
-// The outcome of a call that writes output: the status and the bytes written (0 unless ok).
+// size is the bytes written, 0 unless the status is ok.
 struct [[nodiscard]] Result {
   Status status;
   std::size_t size;
 };
 
-// The IV size a mode takes: 0 for ECB, one block for the others.
 constexpr std::size_t iv_size(Mode mode) noexcept { return mode == Mode::ecb ? 0 : kBlockSize; }
 
 namespace detail {
 inline void copy(unsigned char* to, const unsigned char* from, std::size_t n) noexcept {
   if (n != 0) std::memcpy(to, from, n);  // memcpy needs valid pointers even for n == 0
 }
-// out = in xor key, n bytes; out may be in. Eight bytes at a time where it can: the xor of two
-// words is that of their bytes, whatever the host's byte order.
+// out may equal in. The xor of two words is that of their bytes whatever the host's byte order,
+// so this works eight bytes at a time.
 inline void xor_into(unsigned char* out, const unsigned char* in, const unsigned char* key,
                      std::size_t n) noexcept {
   std::size_t i = 0;
@@ -146,10 +140,10 @@ inline std::uint64_t load_be64(const unsigned char* b) noexcept {
 inline void store_be64(unsigned char* b, std::uint64_t v) noexcept {
   for (int i = 7; i >= 0; --i, v >>= 8) b[i] = static_cast<unsigned char>(v);
 }
-// The most blocks the parallel directions hand the cipher per call, through a buffer on the
-// stack (4 KiB): the widest multi-block routine's run.
+// The most blocks the parallel directions hand the cipher per call, through a 4 KiB buffer on
+// the stack: the widest multi-block routine's run.
 constexpr std::size_t kMostRunBlocks = 512;
-// ASCII letters compare without regard to case; n bytes of a against the NUL-ended b.
+// Compares n bytes of a with the NUL-ended b; ASCII letters compare without regard to case.
 inline bool same_name(const char* a, std::size_t n, const char* b) noexcept {
   for (std::size_t i = 0; i < n; ++i, ++b) {
     const char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
@@ -159,8 +153,7 @@ inline bool same_name(const char* a, std::size_t n, const char* b) noexcept {
 }
 }  // namespace detail
 
-// The mode a name (or alias) denotes, in any letter case; n is the name's length. Null when no
-// mode has that name.
+// Takes a name or alias in any letter case, n bytes long. Null when no mode has that name.
 inline const ModeName* find_mode(const char* name, std::size_t n) noexcept {
   for (const ModeName& m : kModeNames) {
     if (detail::same_name(name, n, m.name) ||
@@ -171,14 +164,14 @@ inline const ModeName* find_mode(const char* name, std::size_t n) noexcept {
   return nullptr;
 }
 
-// A block cipher in a mode of operation, over one message at a time (reset() starts the next).
-// Made over a cipher that the caller keeps alive (a temporary is refused at compile time), or
-// from a name such as "cast5-cbc", in which case it owns its cipher. Not thread-safe; different
-// ModeCiphers may share one cipher.
+// A block cipher in a mode of operation, over one message at a time; reset() starts the next.
+// It is made over a cipher that the caller keeps alive (a temporary is refused at compile time),
+// or from a name such as "cast5-cbc", in which case it owns its cipher. It is not thread-safe,
+// but different ModeCiphers may share one cipher.
 class ModeCipher {
  public:
-  // The IV (iv_size(mode) bytes; null is fine for ECB) is copied. A wrong IV size, or PKCS#7 for
-  // a stream mode, is kept as the status that every call returns; status() shows it at once.
+  // The IV, of iv_size(mode) bytes, is copied; null is fine for ECB. A wrong IV size, or PKCS#7
+  // for a stream mode, becomes the status that every call returns.
   ModeCipher(const BlockCipher& cipher, Mode mode, Direction direction, Padding padding,
              const unsigned char* iv, std::size_t iv_bytes) noexcept
       : cipher_(&cipher), mode_(mode), direction_(direction), padding_(padding) {
@@ -187,11 +180,10 @@ class ModeCipher {
   ModeCipher(const BlockCipher&& cipher, Mode mode, Direction direction, Padding padding,
              const unsigned char* iv, std::size_t iv_bytes) = delete;
 
-  // The cipher and mode named "CIPHER[-MODE]" in any letter case ("cast5-cbc", "des-ede3-ctr",
-  // "idea"; CBC when no mode is named), keyed with key_size bytes of key (and rounds, for RC5;
-  // 0 for the cipher's default). PKCS#7 padding asks for padding where the mode takes it (ECB,
-  // CBC) and none for the stream modes, as the command-line tool does; Padding::none never pads.
-  // An unknown name, mode, key size or round count is the status every call returns.
+  // name is "CIPHER[-MODE]" in any letter case, such as "cast5-cbc", "des-ede3-ctr" or "idea",
+  // with CBC when no mode is named. rounds is for RC5, 0 giving the default. PKCS#7 pads where
+  // the mode takes padding (ECB, CBC) and is ignored for the stream modes, as in the command-line
+  // tool. An unknown name, mode, key size or round count becomes the status every call returns.
   ModeCipher(const char* name, Direction direction, const unsigned char* key, std::size_t key_size,
              const unsigned char* iv, std::size_t iv_bytes, Padding padding = Padding::pkcs7,
              int rounds = 0) noexcept
@@ -208,12 +200,11 @@ class ModeCipher {
   ModeCipher& operator=(const ModeCipher&) = delete;
   ~ModeCipher() { wipe_state(); }
 
-  // ok while the message is open; otherwise the error every call returns, or finished.
+  // ok while the message is open, and otherwise the error every call returns, or finished.
   Status status() const noexcept { return status_; }
 
-  // Starts a new message with a new IV, with the same cipher, mode, direction and padding,
-  // whatever state the last message was left in. A wrong IV size is returned and kept as the
-  // status; a cipher that could not be made stays an error.
+  // Starts a new message with a new IV, whatever state the last message was left in. A wrong IV
+  // size becomes the status; a cipher that could not be made stays an error.
   Status reset(const unsigned char* iv, std::size_t iv_bytes) noexcept {
     if (lasting(status_)) return status_;
     wipe_state();
@@ -223,20 +214,18 @@ class ModeCipher {
     return status_;
   }
 
-  // The exact number of bytes the next update() of in_size bytes writes (0 when it would fail).
+  // The exact number of bytes the next update() of in_size bytes writes, 0 when it would fail.
   std::size_t update_size(std::size_t in_size) const noexcept {
     if (status_ != Status::ok) return 0;
     return stream_mode() ? in_size : block_output(pending_size_ + in_size);
   }
-  // The room finish() needs: a block for padded encryption, 7 bytes for padded decryption (the
-  // last block without its padding), none otherwise.
+  // A block for padded encryption, 7 bytes for padded decryption, and none otherwise.
   std::size_t finish_size() const noexcept {
     if (status_ != Status::ok || !padded()) return 0;
     return encrypting() ? kBlockSize : kBlockSize - 1;
   }
 
-  // Transforms in_size bytes of in into out, which has out_capacity bytes of room. out may be in
-  // (in place); otherwise the two must not overlap. Returns the bytes written.
+  // out may equal in but must not otherwise overlap it.
   Result update(const unsigned char* in, std::size_t in_size, unsigned char* out,
                 std::size_t out_capacity) noexcept {
     if (status_ != Status::ok) return {status_, 0};
@@ -245,9 +234,8 @@ class ModeCipher {
             stream_mode() ? update_stream(in, in_size, out) : update_blocks(in, in_size, out)};
   }
 
-  // Ends the message: writes what is left (the padded last block, or the last block's bytes
-  // without their padding) and checks that the message ended where the mode needs it to. Any
-  // outcome but output_too_small ends the message.
+  // Writes the padded last block, or the last block without its padding, and checks that the
+  // message ended where the mode needs it to. Any outcome but output_too_small ends the message.
   Result finish(unsigned char* out, std::size_t out_capacity) noexcept {
     if (status_ != Status::ok) return {status_, 0};
     if (out_capacity < finish_size()) return {Status::output_too_small, 0};
@@ -257,8 +245,8 @@ class ModeCipher {
     return result;
   }
 
-  // The last in_size bytes and finish() in one call, e.g. a whole message at once. On failure
-  // nothing of out is left written.
+  // update() and finish() in one call, for example for a whole message. On failure nothing of
+  // out is left written.
   Result finish(const unsigned char* in, std::size_t in_size, unsigned char* out,
                 std::size_t out_capacity) noexcept {
     if (status_ != Status::ok) return {status_, 0};
@@ -277,7 +265,7 @@ class ModeCipher {
   }
 
  private:
-  // The keyed cipher of a "CIPHER[-MODE]" name: the part before a mode suffix.
+  // The length of the part before a mode suffix.
   static std::size_t cipher_part(const char* name) noexcept {
     if (name == nullptr) return 0;
     const std::size_t n = std::strlen(name);
@@ -304,7 +292,6 @@ class ModeCipher {
     if (name == nullptr || name[n] == '\0') return kDefaultMode;
     return find_mode(name + n + 1, std::strlen(name + n + 1))->mode;
   }
-  // Why a name's cipher could not be made, or ok.
   Status name_status(const char* name) const noexcept {
     switch (owned_.status()) {
       case CIPHERKIT_OK:
@@ -314,8 +301,8 @@ class ModeCipher {
       case CIPHERKIT_ERROR_ROUNDS:
         return Status::bad_rounds;
       default: {
-        // A name with a dash whose last part is no mode, and whose whole is no cipher either:
-        // most likely a mistyped mode.
+        // A name with a dash whose last part is no mode and whose whole is no cipher is most
+        // likely a mistyped mode.
         const char* dash = name == nullptr ? nullptr : std::strrchr(name, '-');
         int id = 0;
         if (dash != nullptr && cipherkit_cipher_id(name, &id) != CIPHERKIT_OK) {
@@ -331,8 +318,7 @@ class ModeCipher {
       }
     }
   }
-  // The errors that no new IV mends: a cipher or mode that could not be made, padding asked of
-  // a stream mode.
+  // The errors that no new IV mends.
   static bool lasting(Status s) noexcept {
     return s == Status::padding_not_supported || s == Status::unknown_cipher ||
            s == Status::unknown_mode || s == Status::bad_key_size || s == Status::bad_rounds;
@@ -344,7 +330,6 @@ class ModeCipher {
     return mode_ == Mode::cfb64 || mode_ == Mode::ofb || mode_ == Mode::ctr;
   }
 
-  // Checks the IV and padding and takes the IV as the first chaining value.
   Status start(const unsigned char* iv, std::size_t iv_bytes) noexcept {
     if (iv_bytes != iv_size(mode_) || (iv_bytes != 0 && iv == nullptr)) return Status::bad_iv_size;
     if (padded() && stream_mode()) return Status::padding_not_supported;
@@ -353,8 +338,8 @@ class ModeCipher {
     return Status::ok;
   }
 
-  // Blocks per call in the parallel directions: the most the stack buffer holds, cut to a
-  // multiple of the cipher's preferred run where that is smaller.
+  // The stack buffer's capacity, cut to a multiple of the cipher's preferred run where that is
+  // smaller.
   std::size_t run_blocks(std::size_t blocks) const noexcept {
     std::size_t run = detail::kMostRunBlocks;
     const std::size_t preferred = cipher_->preferred_blocks();
@@ -362,15 +347,13 @@ class ModeCipher {
     return blocks < run ? blocks : run;
   }
 
-  // ECB and CBC: the whole blocks that can go out of `total` bytes. Padded decryption holds the
-  // last block back, as only finish() knows it is the last.
+  // Padded decryption holds the last block back, as only finish() knows it is the last.
   std::size_t block_output(std::size_t total) const noexcept {
     if (encrypting() || !padded()) return total / kBlockSize * kBlockSize;
     return total == 0 ? 0 : (total - 1) / kBlockSize * kBlockSize;
   }
 
-  // ECB and CBC: pending_ first, then in, out as whole blocks; the bytes after the last whole
-  // block that goes out wait in pending_.
+  // The bytes after the last whole block that goes out wait in pending_.
   std::size_t update_blocks(const unsigned char* in, std::size_t n, unsigned char* out) noexcept {
     const std::size_t total = pending_size_ + n;
     const std::size_t out_size = block_output(total);
@@ -380,7 +363,7 @@ class ModeCipher {
       return 0;
     }
     // All the bytes kept come from the end of in, since at least one block goes out. They are
-    // saved first: in place, the output below may run over them.
+    // saved first, because in place the output below may run over them.
     const std::size_t keep = total - out_size;
     unsigned char tail[kBlockSize];
     detail::copy(tail, in + (n - keep), keep);
@@ -391,8 +374,8 @@ class ModeCipher {
       detail::copy(pending_ + pending_size_, in, fill);
       in += fill;
       --blocks;
-      // The output now runs pending_size_ bytes ahead of the input; in place, move the input
-      // along first so that no block is written over input not yet read.
+      // The output now runs pending_size_ bytes ahead of the input, so in place the input moves
+      // along first and no block is written over input not yet read.
       if (in_place) {
         if (blocks != 0) std::memmove(out + kBlockSize, in, blocks * kBlockSize);
         in = out + kBlockSize;
@@ -441,7 +424,7 @@ class ModeCipher {
     return bad == 0;
   }
 
-  // ECB and CBC: `blocks` whole blocks from in to out (the same buffer, or apart).
+  // ECB and CBC; in and out are the same buffer or apart.
   void crypt_blocks(const unsigned char* in, unsigned char* out, std::size_t blocks) noexcept {
     if (blocks == 0) return;
     if (mode_ == Mode::ecb) {
@@ -458,8 +441,8 @@ class ModeCipher {
         detail::copy(out, chain_, kBlockSize);
       }
     } else if (in != out) {
-      // CBC decryption, P_i = D(C_i) xor C_(i-1), straight into out: the ciphertext stays in
-      // place for the xor.
+      // CBC decryption, P_i = D(C_i) xor C_(i-1), goes straight into out, since the ciphertext
+      // stays in place for the xor.
       cipher_->decrypt(in, out, blocks);
       detail::xor_into(out, out, chain_, kBlockSize);
       detail::xor_into(out + kBlockSize, out + kBlockSize, in, (blocks - 1) * kBlockSize);
@@ -482,7 +465,6 @@ class ModeCipher {
     }
   }
 
-  // CFB, OFB, CTR: keystream_ holds the current keystream block, of which used_ bytes are spent.
   std::size_t update_stream(const unsigned char* in, std::size_t n, unsigned char* out) noexcept {
     std::size_t done = use_keystream(in, out, n);
     const std::size_t blocks = (n - done) / kBlockSize;
@@ -497,8 +479,8 @@ class ModeCipher {
     return n;
   }
 
-  // Uses up to n bytes of what is left of the keystream block. In CFB the keystream bytes are
-  // replaced by the ciphertext bytes, which make the next block's feedback.
+  // In CFB the keystream bytes are replaced by the ciphertext bytes, which make the next block's
+  // feedback.
   std::size_t use_keystream(const unsigned char* in, unsigned char* out, std::size_t n) noexcept {
     std::size_t i = 0;
     for (; i < n && used_ < kBlockSize; ++i, ++used_) {
@@ -510,15 +492,14 @@ class ModeCipher {
     return i;
   }
 
-  // With the keystream block spent, keystream_ holds the feedback: in CFB the last ciphertext
-  // block, in OFB the last keystream block; each starts as the IV.
+  // With the keystream block spent, keystream_ holds the feedback.
   void next_keystream() noexcept {
     if (mode_ == Mode::ctr) detail::store_be64(keystream_, counter_++);
     cipher_->encrypt(keystream_, keystream_, 1);
     used_ = 0;
   }
 
-  // CFB, OFB, CTR over whole blocks, starting with the keystream block spent.
+  // Starts with the keystream block spent.
   void crypt_stream_blocks(const unsigned char* in, unsigned char* out,
                            std::size_t blocks) noexcept {
     if (mode_ == Mode::ofb || (mode_ == Mode::cfb64 && encrypting())) {
@@ -534,7 +515,7 @@ class ModeCipher {
       }
       return;
     }
-    // CTR, and CFB decryption (keystream_run block i = E(C_(i-1))), many blocks per call.
+    // CTR and CFB decryption can hand the cipher many blocks per call.
     unsigned char keystream_run[detail::kMostRunBlocks * kBlockSize];
     const std::size_t used = run_blocks(blocks) * kBlockSize;
     while (blocks != 0) {
@@ -547,8 +528,8 @@ class ModeCipher {
       } else {
         detail::copy(keystream_run, keystream_, kBlockSize);
         detail::copy(keystream_run + kBlockSize, in, bytes - kBlockSize);
-        detail::copy(keystream_, in + bytes - kBlockSize,
-                     kBlockSize);  // read before out is written
+        // The next feedback is saved before out is written, since out may be in.
+        detail::copy(keystream_, in + bytes - kBlockSize, kBlockSize);
       }
       cipher_->encrypt(keystream_run, keystream_run, run);
       detail::xor_into(out, in, keystream_run, bytes);
@@ -566,24 +547,24 @@ class ModeCipher {
     detail::wipe(&counter_, sizeof counter_);
   }
 
-  // A cipher made from a name; unused (and never made) otherwise.
+  // The cipher made from a name; otherwise it stays unmade (id 0) and unused.
   LibraryCipher owned_{0, nullptr, 0};
   const BlockCipher* cipher_;
   Mode mode_;
   Direction direction_;
   Padding padding_;
   Status status_ = Status::ok;
-  // CBC: the last ciphertext block (first the IV).
+  // CBC's last ciphertext block, first the IV.
   unsigned char chain_[kBlockSize] = {};
-  // CFB, OFB, CTR: the keystream block, whose bytes CFB replaces with the ciphertext as it goes
-  // (see next_keystream); in CFB and OFB first the IV.
+  // The stream modes' keystream block, whose bytes CFB replaces with the ciphertext; in CFB and
+  // OFB it starts as the IV.
   unsigned char keystream_[kBlockSize] = {};
-  // ECB, CBC: input bytes not yet transformed (in padded decryption, up to a whole block).
+  // Input not yet transformed; in padded decryption, up to a whole block.
   unsigned char pending_[kBlockSize] = {};
   std::size_t pending_size_ = 0;
-  // CFB, OFB, CTR: bytes of keystream_ spent; the IV itself is no keystream.
+  // The bytes of keystream_ spent; the IV itself is no keystream.
   std::size_t used_ = kBlockSize;
-  // CTR: the next counter block, as a number.
+  // CTR's next counter block.
   std::uint64_t counter_ = 0;
 };
 

@@ -1,6 +1,5 @@
-// Byte-order, unaligned-access and rotation helpers: the only place where the library turns
-// bytes into words or words into bytes. With them, the few compiler directives the algorithms
-// share: force-inlining, the optimiser barrier and the wipe.
+// Byte-order, unaligned-access and rotation helpers, the only place where the library turns
+// bytes into words and back, and the compiler directives the algorithms share.
 // SPDX-License-Identifier: MIT
 #ifndef CIPHERKIT_SRC_BITS_H
 #define CIPHERKIT_SRC_BITS_H
@@ -9,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-// Inlined whatever the compiler's own weighing says: for the steps of the key schedules and block
-// transforms, whose speed depends on being laid out together with their callers.
+// For the steps of the key schedules and block transforms, whose speed depends on being laid out
+// together with their callers.
 #if defined(__GNUC__)
 #define CIPHERKIT_FORCE_INLINE inline __attribute__((always_inline))
 #elif defined(_MSC_VER)
@@ -19,7 +18,7 @@
 #define CIPHERKIT_FORCE_INLINE inline
 #endif
 
-// Never inlined: for code that needs a stack frame of its own.
+// For code that needs a stack frame of its own.
 #if defined(__GNUC__)
 #define CIPHERKIT_NOINLINE __attribute__((noinline))
 #elif defined(_MSC_VER)
@@ -30,8 +29,8 @@
 
 namespace cipherkit {
 
-// A 32-bit word in host byte order at any address (blocks are host-order word pairs). memcpy
-// keeps the access defined for any alignment; compilers emit a single move for it.
+// Blocks are host-order word pairs at any address. memcpy keeps the access defined for any
+// alignment, and compilers emit a single move for it.
 inline std::uint32_t load_u32_host(const unsigned char* p) {
   std::uint32_t v;
   std::memcpy(&v, p, sizeof v);
@@ -40,8 +39,8 @@ inline std::uint32_t load_u32_host(const unsigned char* p) {
 
 inline void store_u32_host(unsigned char* p, std::uint32_t v) { std::memcpy(p, &v, sizeof v); }
 
-// The bytes of a caller-owned record or of a table, so that its words can be read and written
-// with load_u32_host/store_u32_host whatever the record's alignment.
+// Lets a caller-owned record or a table be read and written through load_u32_host and
+// store_u32_host, whatever its alignment.
 template <typename T>
 inline const unsigned char* bytes_of(const T* p) {
   return static_cast<const unsigned char*>(static_cast<const void*>(p));
@@ -52,7 +51,6 @@ inline unsigned char* bytes_of(T* p) {
   return static_cast<unsigned char*>(static_cast<void*>(p));
 }
 
-// Words built from bytes in a fixed order, whatever the host's byte order.
 constexpr std::uint32_t load_u32_le(const unsigned char* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
          std::uint32_t{p[3]} << 24;
@@ -81,7 +79,7 @@ inline void store_u32_be(unsigned char* p, std::uint32_t v) {
   p[3] = static_cast<unsigned char>(v);
 }
 
-// Rotations by n mod 32. The (-n & 31) form keeps n == 0 defined and compiles to one rotate.
+// The (-n & 31) form keeps n == 0 defined and compiles to one rotate.
 constexpr std::uint32_t rotl32(std::uint32_t x, unsigned n) {
   return (x << (n & 31)) | (x >> (-n & 31));
 }
@@ -90,9 +88,8 @@ constexpr std::uint32_t rotr32(std::uint32_t x, unsigned n) {
   return (x >> (n & 31)) | (x << (-n & 31));
 }
 
-// CIPHERKIT_BARRIER(operands): the optimiser barrier, the library's one empty asm statement. It
-// emits no instruction; its operands say what the compiler must assume of it (the helpers below
-// give it each use the library has). Without GNU asm, nothing.
+// The optimiser barrier, the library's one empty asm statement. It emits no instruction; its
+// operands say what the compiler must assume of it. Without GNU asm it is nothing.
 #if defined(__GNUC__)
 #define CIPHERKIT_BARRIER(...) __asm__("" __VA_ARGS__)
 #else
@@ -100,26 +97,23 @@ constexpr std::uint32_t rotr32(std::uint32_t x, unsigned n) {
 #endif
 
 // Returns x unchanged, but the compiler no longer knows how x was computed, so it cannot regroup,
-// re-associate or recompute the expression that gave it. Where a routine's speed depends on the
-// order in which a chain of operations is combined, this keeps the order as written. Through a
-// pointer, it hides which memory the pointer reaches.
+// re-associate or recompute the expression that gave it. On a pointer, it hides which memory the
+// pointer reaches.
 template <typename T>
 CIPHERKIT_FORCE_INLINE T opaque(T x) {
   CIPHERKIT_BARRIER( : "+r"(x));
   return x;
 }
 
-// A point that the compiler's instruction scheduler moves no instruction across (the barrier with
-// no operands is volatile), for code whose speed depends on the order of independent operations.
+// The compiler's instruction scheduler moves no instruction across this point, since the barrier
+// with no operands is volatile.
 CIPHERKIT_FORCE_INLINE void order_point() { CIPHERKIT_BARRIER(); }
 
-// Overwrites n bytes at p with zeros where the compiler may not drop the stores as dead: for key
-// material and file content left in a routine's own locals, or in a context it is done with. Up
-// to 64 bytes, the compiler's own memset (a few stores) followed by the barrier, which as far as
-// the compiler can tell reads the memory at p; a routine that wipes a small array stays free of
-// calls. More goes to the C library's memset through a volatile pointer, which the compiler
-// cannot see through, so it must make the call (an inlined fill of this size would be a slow
-// string instruction).
+// Zeros n bytes at p in a way the compiler may not drop as dead stores, for key material and file
+// content. Up to 64 bytes, the compiler's own memset is followed by the barrier, which as far as
+// the compiler can tell reads the memory, so a routine that wipes a small array stays free of
+// calls. More goes to the C library's memset through a volatile pointer that the compiler cannot
+// see through, since an inlined fill of that size would be a slow string instruction.
 inline void* (*const volatile wipe_memset)(void*, int, std::size_t) = std::memset;
 
 inline void secure_wipe(void* p, std::size_t n) {
@@ -135,16 +129,16 @@ inline void secure_wipe(void* p, std::size_t n) {
 
 // Runs work(), the body of a key schedule, so that none of its working values stays on the stack.
 // Where registers are few (32-bit x86) the compiler keeps some of the key's words in stack slots
-// of its own, which no wipe of a local array reaches; there the body runs in a frame of its own
-// and the same stretch of stack is overwritten once it has returned. Elsewhere the working values
-// stay in registers and this is the plain call. The stack scan among the tests checks both.
+// that no wipe of a local array reaches, so the body runs in a frame of its own and that stretch
+// of stack is overwritten once it has returned. Elsewhere the working values stay in registers.
+// The stack scan among the tests checks both.
 #if defined(__i386__) || defined(_M_IX86)
 template <typename Work>
 CIPHERKIT_NOINLINE void run_in_own_frame(const Work& work) {
   work();
 }
 
-// Overwrites the stack below the caller to the depth of the deepest key schedule's frames.
+// The depth is that of the deepest key schedule's frames.
 CIPHERKIT_NOINLINE inline void clear_stack_below() {
   unsigned char area[1024];
   secure_wipe(area, sizeof area);

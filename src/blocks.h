@@ -1,6 +1,5 @@
 // Runs of blocks: the standard's block bytes mapped to a cipher's block pair (cipherkit.h) and
-// back, one block at a time, for the n-block routines' one-block path and their tails; and the
-// choice among a cipher's multi-block routines by the processor path in use.
+// back, and the choice among a cipher's multi-block routines by the processor path in use.
 // SPDX-License-Identifier: MIT
 #ifndef CIPHERKIT_SRC_BLOCKS_H
 #define CIPHERKIT_SRC_BLOCKS_H
@@ -19,8 +18,8 @@ constexpr std::size_t kBlockBytes = 8;
 // half least significant byte first, IDEA and CAST-128 most significant first.
 enum class PairOrder { kLittleEndian, kBigEndian };
 
-// For each of n blocks from in to out (in may be out; otherwise they do not overlap): builds the
-// block pair in host byte order, calls one(pair) to transform it in place, and stores it back.
+// one(pair) transforms each block pair in place, in host byte order. in may equal out but must
+// not otherwise overlap it.
 template <PairOrder order, typename One>
 CIPHERKIT_FORCE_INLINE void each_block(const unsigned char* in, unsigned char* out, std::size_t n,
                                        const One& one) {
@@ -44,11 +43,10 @@ CIPHERKIT_FORCE_INLINE void each_block(const unsigned char* in, unsigned char* o
   }
 }
 
-// A multi-block routine: n blocks of the standard's bytes from in to out, n a multiple of
-// width, which is a power of two; in may be out (otherwise no overlap), both at any address.
-// encrypt chooses the direction for ciphers that have two routines; others ignore it. Inside
-// the library a direction is always `bool encrypt`: IEncrypt's `int encrypt` is fixed by the
-// binary contract, and the layers above spell it cipherkit::Direction.
+// A multi-block routine takes n a multiple of width, a power of two. in may equal out but must
+// not otherwise overlap it; both may lie at any address. Ciphers with a single routine ignore
+// encrypt. Inside the library a direction is always `bool encrypt`: IEncrypt's `int encrypt` is
+// fixed by the binary contract, and the layers above spell it cipherkit::Direction.
 template <typename Schedule>
 struct BlocksKernel {
   std::size_t width;
@@ -56,9 +54,9 @@ struct BlocksKernel {
               bool encrypt);
 };
 
-// The routines of one processor path, widest first; the last one has width 1. A run takes as
-// many blocks as it can through each in turn, so that a tail too short for the widest routine
-// still goes through a narrower multi-block one.
+// The routines of one processor path, widest first, the last of width 1. A run takes as many
+// blocks as it can through each in turn, so that a tail too short for the widest routine still
+// goes through a narrower one.
 template <typename Schedule>
 struct BlocksPath {
   CpuPath path;
@@ -66,7 +64,7 @@ struct BlocksPath {
   unsigned count;
 };
 
-// The entry of paths (listed widest path first, the portable one last) for the path in use.
+// paths lists the widest path first and the portable one last.
 template <typename Schedule, std::size_t N>
 const BlocksPath<Schedule>& blocks_path_in_use(const BlocksPath<Schedule> (&paths)[N]) {
   const CpuPath path = cpu_path();
@@ -80,13 +78,12 @@ template <typename Schedule>
 void run_blocks(const BlocksPath<Schedule>& p, const Schedule* schedule, const unsigned char* in,
                 unsigned char* out, std::size_t n, bool encrypt) {
   if (n == 1) {
-    // The serial modes' call: straight to the one-block routine, the last on every path.
+    // The serial modes call with one block, which goes straight to the one-block routine.
     p.kernels[p.count - 1].run(schedule, in, out, 1, encrypt);
     return;
   }
   for (unsigned k = 0; k < p.count && n != 0; ++k) {
-    // The width is a power of two: a mask, not a division, which would cost more than a block
-    // does in the serial modes' calls of one block.
+    // A mask rather than a division, which would cost more than a block does.
     const std::size_t now = n & ~(p.kernels[k].width - 1);
     if (now == 0) continue;
     p.kernels[k].run(schedule, in, out, now, encrypt);

@@ -28,7 +28,8 @@ void finish_lane(const Md5Lanes* set, unsigned lane, const unsigned char* tail, 
     md5_lanes_finish(set, lane, tail, static_cast<std::uint32_t>(size), digest);
     return;
   }
-  // Only a caller that hands its whole message as the tail gets here: take the scalar core.
+  // Only a caller that hands its whole message as the tail gets here, so the scalar core takes
+  // it.
   Md5Lanes copy = *set;
   for (std::size_t& blocks : copy.blocks) blocks = 0;
   const std::size_t whole = size / 64 * 64;

@@ -12,8 +12,8 @@ using cipherkit::rotl32;
 using cipherkit::secure_wipe;
 using cipherkit::store_u32_host;
 
-// RFC 2144 names the boxes S1..S8. Indices are std::size_t so that a byte taken from a word needs
-// no further widening before it addresses the table.
+// Indices are std::size_t so that a byte taken from a word needs no further widening before it
+// addresses the table.
 inline std::uint32_t s1(std::size_t i) { return cast_sboxes[0][i]; }
 inline std::uint32_t s2(std::size_t i) { return cast_sboxes[1][i]; }
 inline std::uint32_t s3(std::size_t i) { return cast_sboxes[2][i]; }
@@ -23,14 +23,13 @@ inline std::uint32_t s6(std::size_t i) { return cast_sboxes[5][i]; }
 inline std::uint32_t s7(std::size_t i) { return cast_sboxes[6][i]; }
 inline std::uint32_t s8(std::size_t i) { return cast_sboxes[7][i]; }
 
-// A rotation Kr (the low five bits of K17..K32) as the record stores it: (Kr + 16) mod 32, which is
-// (K - 16) mod 32 of the full subkey word.
+// The record stores a rotation Kr as (Kr + 16) mod 32, which is (K - 16) mod 32 of the full
+// subkey word.
 inline std::uint32_t stored_rotation(std::uint32_t k) { return (k - 16) & 31; }
 
-// The three round functions of RFC 2144 section 2.2, on the masked value x (Km + D, Km ^ D or
-// Km - D). The record stores Kr + 16 (mod 32), so the rotation leaves I with its 16-bit halves
-// exchanged: the standard's bytes Ia, Ib, Ic, Id (most significant first) sit at bits 8-15, 0-7,
-// 24-31 and 16-23. Ia and Ib come out of the low half without a shift.
+// The round functions of RFC 2144 section 2.2 on the masked value x. The stored rotation leaves I
+// with its 16-bit halves exchanged, Ia, Ib, Ic, Id at bits 8-15, 0-7, 24-31 and 16-23, so that Ia
+// and Ib come out of the low half without a shift.
 using RoundKey = cast_key_st::round_key_st;
 
 inline std::uint32_t g1(std::uint32_t x, std::uint32_t r) {
@@ -48,7 +47,6 @@ inline std::uint32_t g3(std::uint32_t x, std::uint32_t r) {
   return ((s1((i >> 8) & 0xff) + s2(i & 0xff)) ^ s3(i >> 24)) - s4((i >> 16) & 0xff);
 }
 
-// F(i, D) for rounds of type 1 and 3.
 inline std::uint32_t f1(std::uint32_t d, const RoundKey& k) {
   return g1(k.mask_key + d, k.rotate_amount);
 }
@@ -57,25 +55,23 @@ inline std::uint32_t f3(std::uint32_t d, const RoundKey& k) {
   return g3(k.mask_key - d, k.rotate_amount);
 }
 
-// Finishes a round whose F value is f, h being the half it changes, and runs the following round,
-// which is of type 2 and changes o. That round masks h ^ f with Km ^ h, which is ready before f,
-// so the two XORs do not both lie on the path from one round to the next.
+// Finishes a round whose F value is f and which changes h, then runs the following type-2 round,
+// which changes o. That round masks h ^ f with Km ^ h, which is ready before f, so the two XORs do
+// not both lie on the path from one round to the next.
 inline void then_type2(std::uint32_t& h, std::uint32_t& o, std::uint32_t f, const RoundKey& next) {
   const std::uint32_t masked_h = next.mask_key ^ h;
   h ^= f;
   o ^= g2(masked_h ^ f, next.rotate_amount);
 }
 
-// The key schedule of RFC 2144 section 2.4 works on the sixteen bytes x0..xF of the working key
-// and z0..zF of a second set, each held as four groups x0x1x2x3 .. xCxDxExF, first byte most
-// significant. b(n) is byte n (0x0 .. 0xF), ready to serve as an S-box index.
+// The bytes x0..xF or z0..zF of RFC 2144 section 2.4, as four groups x0x1x2x3 .. xCxDxExF with
+// the first byte most significant.
 struct Groups {
   std::uint32_t g[4];
   std::size_t b(unsigned n) const { return (g[n / 4] >> (24 - 8 * (n % 4))) & 0xff; }
 };
 
-// z0z1z2z3 .. zCzDzEzF from x0x1x2x3 .. xCxDxExF, and back: the two four-line blocks of the
-// section, each group using the ones just computed.
+// The two four-line blocks of section 2.4, each group using the ones just computed.
 CIPHERKIT_FORCE_INLINE void z_from_x(const Groups& x, Groups& z) {
   z.g[0] =
       (x.g[0] ^ s7(x.b(0x8))) ^ ((s5(x.b(0xD)) ^ s6(x.b(0xF))) ^ (s7(x.b(0xC)) ^ s8(x.b(0xE))));
@@ -98,10 +94,9 @@ CIPHERKIT_FORCE_INLINE void x_from_z(const Groups& z, Groups& x) {
       (z.g[3] ^ s6(z.b(0x3))) ^ ((s5(x.b(0xA)) ^ s6(x.b(0x9))) ^ (s7(x.b(0xB)) ^ s8(x.b(0x8))));
 }
 
-// The subkey formulas of section 2.4, in the RFC's order: Ki is S5[a] ^ S6[b] ^ S7[c] ^ S8[d] ^
-// S(box)[e], where a..e are bytes of z for K1..K4 and K9..K12 and of x for K5..K8 and K13..K16
-// (and again for K17..K32), as the RFC lists them; the known answers of RFC 2144
-// Appendix B check every one.
+// The subkey formulas of section 2.4 in the RFC's order: Ki = S5[a] ^ S6[b] ^ S7[c] ^ S8[d] ^
+// S(box)[e] over bytes of z or x, as marked. The known answers of RFC 2144 Appendix B check every
+// one.
 struct SubkeyTerms {
   unsigned char a, b, c, d, box, e;
 };
@@ -116,8 +111,7 @@ constexpr SubkeyTerms kSubkeyTerms[16] = {
     {0xC, 0xD, 0x3, 0x2, 7, 0x8}, {0xE, 0xF, 0x1, 0x0, 8, 0xD},  // K15, K16: x
 };
 
-// Subkeys I .. End - 1 of one application, from the groups g (z or x, as the table says), each
-// handed to put(i, K). Unrolled at compile time, so every index is a constant.
+// Unrolled at compile time, so that every index is a constant.
 template <int I, int End, typename Put>
 CIPHERKIT_FORCE_INLINE void subkeys(const Groups& g, Put& put) {
   if constexpr (I < End) {
@@ -128,9 +122,8 @@ CIPHERKIT_FORCE_INLINE void subkeys(const Groups& g, Put& put) {
   }
 }
 
-// The step that section 2.4 applies twice: sixteen subkeys from the working key x, handed to
-// put(i, K) for i = 0..15, and x left as the next application starts from it. The first
-// application gives K1..K16, the second, carrying on from the x of the first, K17..K32.
+// The step that section 2.4 applies twice: the first gives K1..K16 and the second, carrying on
+// from the x the first leaves, K17..K32.
 template <typename Put>
 CIPHERKIT_FORCE_INLINE void schedule_step(Groups& x, Put put) {
   Groups z;
@@ -144,10 +137,8 @@ CIPHERKIT_FORCE_INLINE void schedule_step(Groups& x, Put put) {
   subkeys<12, 16>(x, put);
 }
 
-// Both applications of section 2.4 from the working key x, the subkeys going straight into the
-// record, so that no copy of them is left behind: K1..K16 are the masking keys; the low five bits
-// of K17..K32 are the rotations, stored 16 greater (mod 32) for the round functions above.
-// Inlined into each caller, so that the compiler sees a working key's constant groups.
+// The subkeys go straight into the record, so that no copy of them is left behind. Inlined into
+// each caller, so that the compiler sees a working key's constant groups.
 CIPHERKIT_FORCE_INLINE void schedule_from(Groups x, cast_key_st* schedule) {
   cast_key_st::round_key_st* const rk = schedule->round_keys;
   schedule_step(x, [rk](int i, std::uint32_t k) { rk[i].mask_key = k; });
@@ -155,20 +146,18 @@ CIPHERKIT_FORCE_INLINE void schedule_from(Groups x, cast_key_st* schedule) {
 }
 
 void make_schedule(cast_key_st* schedule, int length, const unsigned char* key) {
-  // Keys longer than 16 bytes count as 16; a length of 0 or below reads nothing. The key is
-  // zero-padded on the right to 16 bytes (RFC 2144 section 2.5). Every key byte is read before
-  // the record is written, so the key may lie inside it. Keys of up to 80 bits run 12 rounds.
+  // Zero padding and 12 rounds for keys of up to 80 bits follow RFC 2144 section 2.5.
   const int n = length > 16 ? 16 : (length > 0 ? length : 0);
   if (n == 8) {
-    // The exported key operation's length. With x8..xF known to be zero, the first z0z1z2z3
-    // is x0x1x2x3 and a constant, and four more lookups read fixed entries: the start of the
-    // schedule's chain of lookups is shorter.
+    // The exported key operation's length. With x8..xF known to be zero, the first z0z1z2z3 is
+    // x0x1x2x3 and a constant, and four more lookups read fixed entries, which shortens the
+    // schedule's chain of lookups.
     const Groups x = {{load_u32_be(key), load_u32_be(key + 4), 0, 0}};
     schedule->twelve_rounds = 1;
     schedule_from(x, schedule);
     return;
   }
-  Groups x;  // the working key x0x1x2x3 .. xCxDxExF
+  Groups x;
   if (n == 16) {
     x = {{load_u32_be(key), load_u32_be(key + 4), load_u32_be(key + 8), load_u32_be(key + 12)}};
   } else {
@@ -176,8 +165,7 @@ void make_schedule(cast_key_st* schedule, int length, const unsigned char* key) 
     for (int i = 0; i < n; ++i) padded[i] = key[i];
     x = {{load_u32_be(padded), load_u32_be(padded + 4), load_u32_be(padded + 8),
           load_u32_be(padded + 12)}};
-    // The one array of key material: clear it. The working key and the subkeys are plain local
-    // values, and the subkeys go straight into the record.
+    // This is the one array of key material; the rest are plain local values.
     secure_wipe(padded, sizeof padded);
   }
   schedule->twelve_rounds = n <= 10 ? 1 : 0;
@@ -186,13 +174,12 @@ void make_schedule(cast_key_st* schedule, int length, const unsigned char* key) 
 
 }  // namespace
 
-// The body runs so that none of its working values stays on the stack (src/bits.h).
+// The key's working values must not stay on the stack (src/bits.h).
 void cast_make_schedule(cast_key_st* schedule, int length, const unsigned char* key) {
   cipherkit::without_stack_residue([=] { make_schedule(schedule, length, key); });
 }
 
-// Round i maps (L, R) to (R, L ^ F(i, R)). The halves stay in l and r and the rounds update them
-// in turn, so no swap is needed: after an even number of rounds l holds L and r holds R.
+// The rounds update l and r in turn, so no swap is needed, and the output is (R, L).
 void cast_encrypt_block(unsigned char* block, const cast_key_st* schedule) {
   const RoundKey* const k = schedule->round_keys;
   std::uint32_t l = load_u32_host(block);
@@ -210,12 +197,10 @@ void cast_encrypt_block(unsigned char* block, const cast_key_st* schedule) {
     l ^= f3(r, k[14]);
     r ^= f1(l, k[15]);
   }
-  // The output is (R, L): the final halves exchanged.
   store_u32_host(block, r);
   store_u32_host(block + 4, l);
 }
 
-// The same network with the rounds in reverse order.
 void cast_decrypt_block(unsigned char* block, const cast_key_st* schedule) {
   const RoundKey* const k = schedule->round_keys;
   std::uint32_t l = load_u32_host(block);

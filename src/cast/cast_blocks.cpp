@@ -1,5 +1,4 @@
-// CAST-128 over runs of blocks: the multi-block routine of the processor path in use, then the
-// one-block routines for what is left.
+// CAST-128 over runs of blocks.
 // SPDX-License-Identifier: MIT
 #include "blocks.h"
 #include "cast/cast.h"
@@ -10,8 +9,7 @@ namespace {
 using cipherkit::BlocksPath;
 using cipherkit::CpuPath;
 
-// The portable routine: plain words, several blocks side by side, the lookups as the one-block
-// routines make them.
+// The portable routine's lookups are the one-block routines' table reads.
 struct Words {
   using V = std::uint32_t;
   using Rotation = std::uint32_t;
@@ -52,10 +50,9 @@ void one_block(const cast_key_st* schedule, const unsigned char* in, unsigned ch
   });
 }
 
-// Widest path first. AVX2 picks among eight words at a time only (vpermd), and its gathers
-// (vpgatherdd, one per lookup) measured at less than half the speed of the plain words on the
-// machine the routines were tuned on (an Intel Xeon, model 85): AVX2 and SSE2 take the portable
-// routine.
+// Widest path first. AVX2 and SSE2 take the portable routine: AVX2 picks among only eight words
+// at a time (vpermd), and its gathers measured at less than half the speed of plain words on a
+// Skylake-server Xeon.
 constexpr BlocksPath<cast_key_st> kPaths[] = {
 #ifdef CIPHERKIT_X86_SIMD
     {CpuPath::kAvx512, {{32, cast_blocks_avx512_32}, {4, portable_4}, {1, one_block}}, 3},
@@ -67,7 +64,7 @@ constexpr BlocksPath<cast_key_st> kPaths[] = {
 
 void cast_crypt_blocks(const cast_key_st* schedule, const unsigned char* in, unsigned char* out,
                        std::size_t n, bool encrypt) {
-  // One block needs no processor path: the portable path\'s one-block routine is every path\'s.
+  // Every path's one-block routine is the portable one.
   cipherkit::run_blocks(
       n == 1 ? kPaths[sizeof kPaths / sizeof kPaths[0] - 1] : cipherkit::blocks_path_in_use(kPaths),
       schedule, in, out, n, encrypt);

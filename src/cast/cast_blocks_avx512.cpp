@@ -1,8 +1,8 @@
-// CAST-128 in AVX-512 lanes: sixteen blocks to a 512-bit vector of halves, two vectors side by
-// side, each rotation one vprolvd and each S-box lookup a choice among table words held in
-// vectors (no load from an address that depends on the data: the timing does not depend on
-// the key or the blocks). Compiled with -mavx512f -mavx512bw; cast_blocks.cpp calls it only
-// where the processor has AVX-512 and the operating system saves its registers.
+// CAST-128 in AVX-512 lanes, sixteen blocks to a vector. Each S-box lookup is a choice among
+// table words held in vectors, with no load from an address that depends on the data, so the
+// timing depends on neither the key nor the blocks. Compiled with -mavx512f -mavx512bw;
+// cast_blocks.cpp calls it only where the processor has AVX-512 and the operating system saves
+// its registers.
 // SPDX-License-Identifier: MIT
 #include "cast/cast.h"
 
@@ -13,9 +13,8 @@
 
 namespace {
 
-// gcc 12 reports the pass-through operand that several unmasked AVX-512 intrinsics take from
-// _mm512_undefined_*() as used uninitialized; their masked forms with every element selected
-// are the same instructions with the operand given.
+// Several AVX-512 intrinsics take their pass-through operand from _mm512_undefined_*(), which
+// gcc 12 reports as used uninitialized; the masked forms with every element selected avoid that.
 constexpr __mmask16 kAll = 0xffff;
 constexpr __mmask8 kAll64 = 0xff;
 constexpr __mmask64 kAllBytes = ~__mmask64{0};
@@ -24,16 +23,15 @@ struct Avx512 {
   using V = __m512i;
   using Rotation = __m512i;
   static constexpr std::size_t kLanes = 16;
-  // The halves are big-endian numbers: each 32-bit word's bytes reversed after loading.
+  // The halves are big-endian numbers.
   static V swap_bytes(V v) {
     const V order = _mm512_set4_epi32(0x0c0d0e0f, 0x08090a0b, 0x04050607, 0x00010203);
     return _mm512_mask_shuffle_epi8(v, kAllBytes, v, order);
   }
-  // Within each 128-bit quarter (the shuffles work within quarters) the words go to L0 L1 R0 R1
-  // order, and the 64-bit unpacking gathers the L and R pairs: each quarter of l and r holds two
-  // blocks of each 64-byte half, and store's 32-bit unpacking puts every block back. Integer
-  // shuffles only: a floating-point type makes the MSVC-ABI build reference the C runtime's
-  // __fltused, which the DLL does not link.
+  // Within each 128-bit quarter the words go to L0 L1 R0 R1 order, and the 64-bit unpacking
+  // gathers the L and R pairs; store's 32-bit unpacking puts every block back. The shuffles are
+  // integer ones because a floating-point type makes the MSVC-ABI build reference the C
+  // runtime's __fltused, which the DLL does not link.
   static void load(const unsigned char* p, V& l, V& r) {
     const V x0 = swap_bytes(_mm512_loadu_si512(p));
     const V y0 = swap_bytes(_mm512_loadu_si512(p + 64));
@@ -52,11 +50,10 @@ struct Avx512 {
   static V sub(V x, V y) { return _mm512_sub_epi32(x, y); }
   static V xor_(V x, V y) { return _mm512_xor_si512(x, y); }
   static V rotl(V x, const Rotation& n) { return _mm512_mask_rolv_epi32(x, kAll, x, n); }
-  // cast_sboxes[box][(i >> shift) & 0xff] without a table lookup by address: the box's 256
-  // words are sixteen vectors, and vpermt2d picks a word out of a pair of them (32 words) by the
-  // low five bits of the index. Eight of them, one per pair, then three rounds of blends by index
-  // bits 5, 6 and 7 keep the right one. The bits above the byte are ignored by the permutation
-  // and not tested, so the byte needs only the shift.
+  // cast_sboxes[box][(i >> shift) & 0xff] without a lookup by address. vpermt2d picks a word
+  // out of each pair of the box's sixteen vectors by the index's low five bits, and three rounds
+  // of blends by bits 5, 6 and 7 keep the right one. The bits above the byte are never looked
+  // at, so the byte needs no mask.
   template <int box, int shift>
   static V lookup(V i) {
     const V index = shift == 0 ? i : _mm512_mask_srli_epi32(i, kAll, i, shift);

@@ -1,8 +1,6 @@
-// CAST-128 (RFC 2144) on several independent blocks at once: each half of a block in a lane of
-// a vector (or a plain word), several vectors side by side. A block's rounds are one chain of
-// table lookups; independent blocks fill the time each lookup waits. Written once for every
-// multi-block routine: cast_blocks.cpp includes it with plain words (one lane),
-// cast_blocks_avx512.cpp with vectors whose lookups are permutations of registers.
+// CAST-128 (RFC 2144) on several independent blocks at once. A block's rounds are one chain of
+// table lookups, so independent blocks fill the time each lookup waits. cast_blocks.cpp includes
+// this with plain words, and cast_blocks_avx512.cpp with vectors.
 // SPDX-License-Identifier: MIT
 #ifndef CIPHERKIT_SRC_CAST_CAST_LANES_H
 #define CIPHERKIT_SRC_CAST_CAST_LANES_H
@@ -13,17 +11,16 @@
 #include "bits.h"
 #include "cast/cast.h"
 
-// Internal linkage on purpose: each including file compiles this for its own instruction set,
-// and a definition the linker could share between files would let one file's instructions run
-// where only another's are allowed.
+// Internal linkage on purpose. Each including file compiles this for its own instruction set,
+// and a definition the linker shared between files could run one file's instructions where only
+// another's are allowed.
 namespace {
 
 // Ops provides
 //   V, kLanes                    kLanes 32-bit words
 //   load(p, l, r), store(p, l, r)
 //                                kLanes blocks at p (any address) to and from the halves L and
-//                                R as numbers (the standard's bytes most significant first);
-//                                the lanes may hold the blocks in any order that store undoes
+//                                R, in any lane order that store undoes
 //   key(k)                       the word k in every lane
 //   add, sub, xor_               word by word
 //   rotl(x, rotation)            every word rotated left by rotation->left bits
@@ -34,9 +31,8 @@ struct CastLanes {
   using Rotation = typename Ops::Rotation;
   static constexpr std::size_t kBlocks = kGroups * Ops::kLanes;
 
-  // F(i, D) of RFC 2144 section 2.2 for a round of type 1, 2 or 3. The record stores Kr + 16
-  // (mod 32), so the rotation leaves I with its 16-bit halves exchanged: the bytes Ia, Ib, Ic, Id
-  // (most significant first) sit at bits 8-15, 0-7, 24-31 and 16-23.
+  // RFC 2144 section 2.2. The record stores Kr + 16 (mod 32), so the rotation leaves I with its
+  // 16-bit halves exchanged: Ia, Ib, Ic, Id sit at bits 8-15, 0-7, 24-31 and 16-23.
   template <int kType>
   static CIPHERKIT_FORCE_INLINE V f(V d, V km, const Rotation& kr) {
     const V masked = kType == 1 ? Ops::add(km, d) : kType == 2 ? Ops::xor_(km, d) : Ops::sub(km, d);
@@ -50,13 +46,12 @@ struct CastLanes {
     return Ops::sub(Ops::xor_(Ops::add(a, b), c), e);
   }
 
-  // Step J of kRounds: round J + 1 when encrypting, round kRounds - J when decrypting. Either
-  // way step J changes L when J is even and R when it is odd (the rounds alternate halves and
-  // both directions start from the block's first half).
+  // Step J is round J + 1 when encrypting and round kRounds - J when decrypting. Either way it
+  // changes L when J is even and R when it is odd.
   template <int kRounds, bool kEncrypt, int J>
   static CIPHERKIT_FORCE_INLINE void steps(V (*h)[2], const V* km, const Rotation* kr) {
     if constexpr (J < kRounds) {
-      constexpr int i = kEncrypt ? J : kRounds - 1 - J;  // the round's index into the record
+      constexpr int i = kEncrypt ? J : kRounds - 1 - J;
       constexpr int changed = J % 2;
       const V k = km[i];
       for (unsigned g = 0; g < kGroups; ++g) {
@@ -79,16 +74,14 @@ struct CastLanes {
       V h[kGroups][2];
       for (unsigned g = 0; g < kGroups; ++g) Ops::load(in + 8 * Ops::kLanes * g, h[g][0], h[g][1]);
       steps<kRounds, kEncrypt, 0>(h, km, kr);
-      // The output is (R, L): the final halves exchanged.
+      // The output is (R, L).
       for (unsigned g = 0; g < kGroups; ++g)
         Ops::store(out + 8 * Ops::kLanes * g, h[g][1], h[g][0]);
     }
-    // The subkeys are key material.
     cipherkit::secure_wipe(km, sizeof km);
     cipherkit::secure_wipe(kr, sizeof kr);
   }
 
-  // The entry point of cast.h: 12 rounds when the record says so, 16 otherwise.
   static void run(const cast_key_st* schedule, const unsigned char* in, unsigned char* out,
                   std::size_t n, bool encrypt) {
     if (schedule->twelve_rounds != 0) {

@@ -11,8 +11,8 @@ namespace cipherkit {
 namespace {
 
 #ifdef CIPHERKIT_X86_SIMD
-// XCR0, the register states the operating system saves on a context switch. The function is
-// compiled for XSAVE, and called only when CPUID says the system has enabled it.
+// XCR0 holds the register states the operating system saves on a context switch. This is called
+// only when CPUID says the system has enabled XSAVE.
 __attribute__((target("xsave"))) unsigned long long saved_states() { return _xgetbv(0); }
 
 // CPUID leaf 1 (EDX bit 26 SSE2, ECX bit 27 OSXSAVE), leaf 7 subleaf 0 (EBX bit 5 AVX2, bit 16
@@ -34,8 +34,8 @@ bool machine_runs(CpuPath path) {
 bool machine_runs(CpuPath path) { return path == CpuPath::kPortable; }
 #endif
 
-// The path in use plus one, 0 while unset. Threads that meet it unset all compute the same one
-// and store the same value; the atomic accesses keep that free of data races.
+// The path in use plus one, or 0 while unset. Threads that meet it unset all compute and store
+// the same value, and the atomic accesses keep that free of data races.
 int chosen = 0;
 
 }  // namespace

@@ -12,8 +12,7 @@ using cipherkit::des::exchange;
 
 namespace {
 
-// PC-2 for one round: the OR of the eight des_key_bit_table entries that the registers index.
-// Leaves subkey bits 1-24 in s and 25-48 in t, one S-box group per byte (see des_tables.cpp).
+// PC-2 for one round, leaving subkey bits 1-24 in s and 25-48 in t (layout in des_tables.cpp).
 inline void select_subkey(std::uint32_t c, std::uint32_t d, std::uint32_t& s, std::uint32_t& t) {
   const std::uint32_t* kb = des_key_bit_table;
   s = kb[0 * 64 + std::size_t{c & 0x3F}] |
@@ -27,12 +26,11 @@ inline void select_subkey(std::uint32_t c, std::uint32_t d, std::uint32_t& s, st
 }
 
 void make_schedule(const unsigned char* key, DES_ks* schedule) {
-  // Key bytes one at a time, whatever the host's byte order.
   std::uint32_t c = cipherkit::load_u32_le(key);
   std::uint32_t d = cipherkit::load_u32_le(key + 4);
 
-  // PC-1 by exchange steps: afterwards c = C0 and d = D0, 28-bit values with register bit 1 at
-  // bit 0. The parity bits (each byte's least significant bit) are left out.
+  // PC-1 by exchange steps: c = C0 and d = D0 afterwards, as 28-bit values with register bit 1
+  // at bit 0. The parity bits drop out.
   exchange(d, c, 4, 0x0F0F0F0F);
   std::uint32_t t = ((c << 18) ^ c) & 0xCCCC0000;
   c ^= t ^ (t >> 18);
@@ -45,8 +43,8 @@ void make_schedule(const unsigned char* key, DES_ks* schedule) {
       ((c & 0xF0000000) >> 4);
   c &= 0x0FFFFFFF;
 
-  // Sixteen rounds: rotate both registers (the standard's left shift, since register bit 1 is
-  // the least significant), select Kn by PC-2 and store it in the index-ready layout.
+  // The standard's left shift is a right rotation here, since register bit 1 is the least
+  // significant. Each subkey is stored in the layout that f_xor (des_pass.h) indexes directly.
   unsigned char* out = bytes_of(schedule);
   for (int pass = 0; pass < 4; ++pass) {
     for (int r = 4 * pass; r < 4 * pass + 4; ++r) {
@@ -63,7 +61,7 @@ void make_schedule(const unsigned char* key, DES_ks* schedule) {
 
 }  // namespace
 
-// The body runs so that none of its working values stays on the stack (src/bits.h).
+// The key's working values must not stay on the stack (src/bits.h).
 void des_make_schedule(const unsigned char* key, DES_ks* schedule) {
   cipherkit::without_stack_residue([=] { make_schedule(key, schedule); });
 }

@@ -8,11 +8,8 @@ using cipherkit::bytes_of;
 using cipherkit::load_u32_host;
 using cipherkit::store_u32_host;
 
-// FP followed by IP is the identity, so the preoutput of one DES computation in working form is
-// the working form of the next one's input: three chained computations need one IP and one FP.
-
-// The three passes keep the block in registers rather than in the caller's memory between them;
-// only the final result is written back.
+// FP followed by IP is the identity, so the three chained computations need one IP and one FP,
+// and the block stays in registers between them.
 
 void des_ede3_encrypt_block(unsigned char* block, const DES_ks* ks1, const DES_ks* ks2,
                             const DES_ks* ks3, const std::uint32_t* sp) {

@@ -1,12 +1,10 @@
-// Bitsliced DES and triple DES: many blocks at once, each bit of every block in its own plane, so
-// that IP, E, P and FP are the choice of which plane to read and the S-boxes are Boolean circuits
-// (des_circuits.h) over whole planes. The kernel below is written once over an operations struct
-// (a plane type and its logic); des_bitslice*.cpp instantiate it for each processor path.
+// Bitsliced DES and triple DES: each bit of every block in its own plane, so that IP, E, P and FP
+// are a choice of plane and the S-boxes are Boolean circuits (des_circuits.h). The kernel is
+// written once over an operations struct; des_bitslice*.cpp instantiate it for each path.
 // SPDX-License-Identifier: MIT
 //
-// Nothing in it branches on, or indexes memory by, a key or data bit: the key enters as planes of
-// all zeros or all ones, the blocks only through loads and stores at addresses fixed by the
-// count of blocks.
+// Nothing here branches on, or indexes memory by, a key or data bit: the key enters as planes of
+// all zeros or all ones, and the blocks only through loads and stores at fixed addresses.
 #ifndef CIPHERKIT_SRC_DES_DES_BITSLICE_H
 #define CIPHERKIT_SRC_DES_DES_BITSLICE_H
 
@@ -22,18 +20,15 @@
 namespace cipherkit {
 namespace des_bs {
 
-// A pass is one DES computation: sixteen rounds of 48 key planes, each given as a 64-bit mask of
-// all zeros or all ones (the round's subkey bit), in the order the rounds use them.
+// A pass is one DES computation: sixteen rounds of 48 key masks, each all zeros or all ones.
 constexpr std::size_t kRoundMasks = 48;
 constexpr std::size_t kPassMasks = 16 * kRoundMasks;
 
-// The subkeys of one pass from a DES_ks record, one word per round (its rounds 1..16 to encrypt,
-// 16..1 to decrypt): bit 6s + i is the subkey bit XOR'd into input b(i + 1) of S-box S(s + 1).
-// Reads the record's words as they are; no branch or index depends on them.
+// One word per round, in the order the pass uses them: bit 6s + i is the subkey bit XOR'd into
+// input b(i + 1) of S-box S(s + 1).
 void round_bits(const DES_ks* schedule, bool encrypt, std::uint64_t* bits);
 
-// Masks from those words: masks[48r + b] is all ones where bit b of bits[r] is set, for `rounds`
-// rounds. Each path has one, written for its instruction set.
+// Sets masks[48r + b] to all ones where bit b of bits[r] is set.
 using Expand = void (*)(const std::uint64_t* bits, std::size_t rounds, std::uint64_t* masks);
 void expand_portable(const std::uint64_t* bits, std::size_t rounds, std::uint64_t* masks);
 #ifdef CIPHERKIT_X86_SIMD
@@ -41,13 +36,11 @@ void expand_avx2(const std::uint64_t* bits, std::size_t rounds, std::uint64_t* m
 void expand_avx512(const std::uint64_t* bits, std::size_t rounds, std::uint64_t* masks);
 #endif
 
-// The masks of one pass (kPassMasks words), through the portable expansion.
 void key_masks(const DES_ks* schedule, bool encrypt, std::uint64_t* masks);
 
-// A multi-block routine: `passes` DES computations chained (1, or 3 for triple DES), with IP once
-// before and FP once after, their masks one pass after another, on `blocks` blocks of the
-// standard's bytes from in to out (in may be out; otherwise they do not overlap). Full batches of
-// the kernel's width run where they lie; a last, shorter batch is padded in a work area.
+// Runs `passes` chained DES computations (1, or 3 for triple DES) with their masks one pass after
+// another. in may equal out but must not otherwise overlap it. A last, short batch is padded in a
+// work area.
 using Kernel = void (*)(const std::uint64_t* masks, unsigned passes, const unsigned char* in,
                         unsigned char* out, std::size_t blocks);
 
@@ -62,8 +55,8 @@ void crypt_avx512(const std::uint64_t* masks, unsigned passes, const unsigned ch
                   unsigned char* out, std::size_t blocks);
 #endif
 
-// Every kernel this build has, narrowest first, with the path whose instruction set it needs (for
-// the tests and the fuzz target, which run each one where the machine can).
+// Every kernel this build has, narrowest first, so that the tests and the fuzz target can run
+// each one where the machine can.
 struct KernelOf {
   CpuPath needs;
   std::size_t width;
@@ -73,34 +66,32 @@ struct KernelOf {
 extern const KernelOf kKernels[];
 extern const std::size_t kKernelCount;
 
-// The plane numbers, printed by tools/gen_des_tables.cpp from FIPS 46-3's IP, E and P (and checked
-// against them by tests/des_bitslice_test.cpp). A block's 64-bit word has the standard's bytes
-// b0..b7 least significant first, so word bit j is the standard's bit 8 * (j / 8) + 8 - j % 8.
-// Planes 0..31 are L and 32..63 R after IP, half-block bit i at plane i - 1 (R: 31 + i).
+// The plane numbers, printed by tools/gen_des_tables.cpp from FIPS 46-3's IP, E and P and checked
+// against them by tests/des_bitslice_test.cpp. Word bit j of a block is the standard's bit
+// 8 * (j / 8) + 8 - j % 8. After IP, half-block bit i of L is plane i - 1 and of R plane 31 + i.
 // clang-format off
-// Where word bit j of an input block goes: IP folded into the transposition.
+// The plane that word bit j of an input block goes to, so that IP is folded into the transposition.
 constexpr unsigned char kInPlane[64] = {
     31, 63, 23, 55, 15, 47, 7, 39, 30, 62, 22, 54, 14, 46, 6, 38,
     29, 61, 21, 53, 13, 45, 5, 37, 28, 60, 20, 52, 12, 44, 4, 36,
     27, 59, 19, 51, 11, 43, 3, 35, 26, 58, 18, 50, 10, 42, 2, 34,
     25, 57, 17, 49, 9, 41, 1, 33, 24, 56, 16, 48, 8, 40, 0, 32,
 };
-// Which plane word bit j of an output block comes from: FP, on the preoutput R16 L16 of the
-// planes as the last pass leaves them (L16 in 0..31, R16 in 32..63).
+// The plane that word bit j of an output block comes from (FP; L16 in 0..31, R16 in 32..63).
 constexpr unsigned char kOutPlane[64] = {
     63, 31, 55, 23, 47, 15, 39, 7, 62, 30, 54, 22, 46, 14, 38, 6,
     61, 29, 53, 21, 45, 13, 37, 5, 60, 28, 52, 20, 44, 12, 36, 4,
     59, 27, 51, 19, 43, 11, 35, 3, 58, 26, 50, 18, 42, 10, 34, 2,
     57, 25, 49, 17, 41, 9, 33, 1, 56, 24, 48, 16, 40, 8, 32, 0,
 };
-// E: S-box input 6s + i (i = 0 for b1) is the half's bit kExpansion[6s + i] (0-based).
+// E: S-box input 6s + i (i = 0 for b1) is the half's bit kExpansion[6s + i], counted from 0.
 constexpr unsigned char kExpansion[48] = {
     31, 0, 1, 2, 3, 4, 3, 4, 5, 6, 7, 8, 7, 8, 9, 10,
     11, 12, 11, 12, 13, 14, 15, 16, 15, 16, 17, 18, 19, 20, 19, 20,
     21, 22, 23, 24, 23, 24, 25, 26, 27, 28, 27, 28, 29, 30, 31, 0,
 };
-// P: output bit 4s + o of the S-boxes (o = 0 for the most significant) lands on the half's bit
-// kSboxOut[4s + o] (0-based).
+// P: S-box output bit 4s + o (o = 0 for the most significant) lands on the half's bit
+// kSboxOut[4s + o], counted from 0.
 constexpr unsigned char kSboxOut[32] = {
     8, 16, 22, 30, 12, 27, 1, 17, 23, 15, 29, 5, 25, 19, 9, 0,
     7, 13, 24, 2, 3, 28, 10, 18, 31, 11, 21, 6, 4, 26, 14, 20,
@@ -118,10 +109,9 @@ constexpr unsigned char kSboxOut[32] = {
 template <class O, bool kLut>
 struct Bitslice {
   using V = typename O::V;
-  static constexpr std::size_t kWidth = 64 * O::kLanes;  // blocks at once
+  static constexpr std::size_t kWidth = 64 * O::kLanes;
   static constexpr std::size_t kBatchBytes = kWidth * 8;
 
-  // The planes of one batch and the transposition's halfway point.
   struct Work {
     V plane[64];
     V half[64];
@@ -152,8 +142,6 @@ struct Bitslice {
     }
   }
 
-  // S-box S of a round: the half `in` through E and the round's key planes k, the S-box's output
-  // through P XOR'd into the half `out`.
   template <unsigned S>
   static CIPHERKIT_FORCE_INLINE void sbox_step(V* out, const V* in, const std::uint64_t* k) {
     const unsigned char* e = kExpansion + 6 * S;
@@ -172,7 +160,7 @@ struct Bitslice {
     out[o[3]] = o4;
   }
 
-  // One round: the half `out` ^= f(the half `in`, the round's key).
+  // out ^= f(in, k).
   static CIPHERKIT_FORCE_INLINE void round(V* out, const V* in, const std::uint64_t* k) {
     sbox_step<0>(out, in, k);
     sbox_step<1>(out, in, k);
@@ -184,11 +172,9 @@ struct Bitslice {
     sbox_step<7>(out, in, k);
   }
 
-  // The passes' rounds. The halves stay where they are and alternate roles, so the swaps cost
-  // nothing: a pass leaves L16 where L0 was, and its preoutput R16 L16 is the next pass's input
-  // after FP and IP, which cancel; so the next pass's first round has the roles of this pass's
-  // last. One loop of one round keeps the code small enough for the processor's decoded-
-  // instruction cache.
+  // The halves alternate roles in place, so the swaps cost nothing. Between passes FP and IP
+  // cancel, so the next pass's first round keeps this pass's last roles. A loop of one round keeps
+  // the code small enough for the processor's decoded-instruction cache.
   static void rounds(V* p, const std::uint64_t* k, unsigned passes) {
     V* out = p;
     V* in = p + 32;
@@ -202,11 +188,10 @@ struct Bitslice {
     }
   }
 
-  // The transposition between blocks and planes, in both directions: the 64 elements read at
-  // element position e form a 64 x 64 bit matrix (row r = the element of row vector r), which is
-  // transposed by swapping row and column index bits one at a time (any order: the swaps commute
-  // and each is its own inverse). Those of the low three index bits stay within eight rows in a
-  // row, those of the high three within eight rows eight apart: two sweeps of eight registers.
+  // The 64 elements at one element position form a 64 x 64 bit matrix, transposed by swapping
+  // row and column index bits one at a time; the swaps commute and are their own inverses. The
+  // low three index bits stay within eight adjacent rows and the high three within eight rows
+  // eight apart, which gives two sweeps of eight registers.
   template <unsigned n>
   static CIPHERKIT_FORCE_INLINE void exchange4(V& a0, V& b0, V& a1, V& b1, V& a2, V& b2, V& a3,
                                                V& b3, std::uint64_t m) {
@@ -226,8 +211,7 @@ struct Bitslice {
     exchange4<8>(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], 0x00FF00FF00FF00FFu);
   }
 
-  // Blocks to planes: row r is blocks kLanes * r .. kLanes * r + kLanes - 1, so that plane bit
-  // (element e, bit r) is block kLanes * r + e; word bit j goes to plane kInPlane[j].
+  // Bit r of element e of a plane belongs to block kLanes * r + e.
   static void transpose_in(const unsigned char* in, Work& w) {
     for (unsigned g = 0; g < 8; ++g) {
       V x[8];
@@ -243,7 +227,6 @@ struct Bitslice {
     }
   }
 
-  // Planes to blocks, the same steps the other way.
   static void transpose_out(Work& w, unsigned char* out) {
     for (unsigned g = 0; g < 8; ++g) {
       V x[8];
@@ -266,7 +249,7 @@ struct Bitslice {
     transpose_out(w, out);
   }
 
-  // The kernel (see Kernel). The work areas hold blocks and round states; they are wiped.
+  // The work areas hold blocks and round states, so they are wiped.
   static void crypt(const std::uint64_t* masks, unsigned passes, const unsigned char* in,
                     unsigned char* out, std::size_t blocks) {
     Work w;
@@ -285,7 +268,6 @@ struct Bitslice {
   }
 };
 
-// 64-bit words from bytes in a fixed order, whatever the host's.
 inline std::uint64_t load_u64_le(const unsigned char* p) {
   return std::uint64_t{load_u32_le(p)} | std::uint64_t{load_u32_le(p + 4)} << 32;
 }
@@ -294,7 +276,7 @@ inline void store_u64_le(unsigned char* p, std::uint64_t v) {
   store_u32_le(p + 4, static_cast<std::uint32_t>(v >> 32));
 }
 
-// Planes of 64 bits in a plain word: the portable path.
+// The portable path's planes.
 struct Word64 {
   using V = std::uint64_t;
   static constexpr std::size_t kLanes = 1;

@@ -1,6 +1,6 @@
-// Bitsliced DES in AVX2 registers: 256 blocks at once, AND-NOT circuits. Compiled with -mavx2;
-// des_blocks.cpp calls it only where the processor has AVX2 and the operating system saves its
-// registers. SPDX-License-Identifier: MIT
+// Bitsliced DES in AVX2 registers, 256 blocks at once. Compiled with -mavx2; des_blocks.cpp calls
+// it only where the processor has AVX2 and the operating system saves its registers.
+// SPDX-License-Identifier: MIT
 #include "des/des_bitslice.h"
 
 #ifdef CIPHERKIT_X86_SIMD
@@ -36,7 +36,7 @@ struct Avx2 {
 
 }  // namespace
 
-// Four masks at a time: the round's bits against four single-bit words, compared for equality.
+// Four masks at a time, by testing the round's bits against four single-bit words.
 void expand_avx2(const std::uint64_t* bits, std::size_t rounds, std::uint64_t* masks) {
   const __m256i first = _mm256_set_epi64x(8, 4, 2, 1);
   for (std::size_t r = 0; r < rounds; ++r, masks += kRoundMasks) {

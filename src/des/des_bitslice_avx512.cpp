@@ -1,5 +1,5 @@
-// Bitsliced DES in AVX-512 registers: 512 blocks at once, with the three-input lookup circuits
-// on vpternlogq. Compiled with -mavx512f (and BW, VL); des_blocks.cpp calls it only where the
+// Bitsliced DES in AVX-512 registers, 512 blocks at once, with the three-input lookup circuits on
+// vpternlogq. Compiled with -mavx512f, BW and VL; des_blocks.cpp calls it only where the
 // processor has them and the operating system saves their registers.
 // SPDX-License-Identifier: MIT
 #include "des/des_bitslice.h"
@@ -11,13 +11,12 @@ namespace cipherkit {
 namespace des_bs {
 namespace {
 
-// Several AVX-512 intrinsics take their unused pass-through operand from
-// _mm512_undefined_epi32(), which gcc 12 then reports as used uninitialized; their masked forms
-// with every element selected are the same instructions with an operand given.
+// Several AVX-512 intrinsics take their pass-through operand from _mm512_undefined_epi32(), which
+// gcc 12 reports as used uninitialized; the masked forms with every element selected avoid that.
 constexpr __mmask8 kAll = 0xff;
 
-// vpternlogq's table for "y ? z : x", bit 4x + 2y + z: the operand that is replaced comes first,
-// as the instruction overwrites its first operand.
+// vpternlogq's table for "y ? z : x". The replaced operand comes first, as the instruction
+// overwrites its first operand.
 constexpr int kSelect = 0xb8;
 
 struct Avx512 {
@@ -32,11 +31,11 @@ struct Avx512 {
   static V lut(V x, V y, V z) {
     return _mm512_ternarylogic_epi64(x, y, z, imm);
   }
-  // A broadcast from memory, which folds into the instruction that uses it.
+  // A broadcast from memory folds into the instruction that uses it.
   static V splat(const std::uint64_t* p) { return _mm512_set1_epi64(static_cast<long long>(*p)); }
   static V load(const unsigned char* p) { return _mm512_loadu_si512(p); }
   static void store(unsigned char* p, V v) { _mm512_storeu_si512(p, v); }
-  // Two selects: b takes a's bits n higher where m is set, a takes b's bits n lower where
+  // Two selects: b takes a's bits n higher where m is set, and a takes b's bits n lower where
   // m << n is set.
   template <unsigned n>
   static CIPHERKIT_FORCE_INLINE void exchange(V& a, V& b, std::uint64_t m) {
@@ -51,8 +50,7 @@ struct Avx512 {
 
 }  // namespace
 
-// Eight masks at a time: vptestmq against eight single-bit words, the result mask selecting all
-// ones.
+// Eight masks at a time, by vptestmq against eight single-bit words.
 void expand_avx512(const std::uint64_t* bits, std::size_t rounds, std::uint64_t* masks) {
   const __m512i first = _mm512_set_epi64(128, 64, 32, 16, 8, 4, 2, 1);
   const __m512i ones = _mm512_set1_epi64(-1);

@@ -1,5 +1,5 @@
-// Bitsliced DES in SSE2 registers: 128 blocks at once, AND-NOT circuits. Compiled with -msse2;
-// des_blocks.cpp calls it only where the processor has SSE2.
+// Bitsliced DES in SSE2 registers, 128 blocks at once. Compiled with -msse2; des_blocks.cpp calls
+// it only where the processor has SSE2.
 // SPDX-License-Identifier: MIT
 #include "des/des_bitslice.h"
 

@@ -1,5 +1,5 @@
-// DES and triple DES over runs of blocks: the bitsliced kernels of the processor path in use
-// (cpu/cpu.h) take as many of the blocks as pay, the one-block table routines the rest.
+// DES and triple DES over runs of blocks: bitsliced kernels where they pay, table routines for
+// the rest.
 // SPDX-License-Identifier: MIT
 #include "blocks.h"
 #include "cpu/cpu.h"
@@ -12,27 +12,23 @@ using cipherkit::des_bs::kPassMasks;
 
 namespace {
 
-// A bitsliced kernel as one path uses it: its width, and the fewest blocks (DES, triple DES)
-// for which a batch padded to the width costs less than what the path's narrower kernel and the
-// one-block routine would take for them. A call's full batches always run through the widest.
+// least[] is the fewest blocks (DES, triple DES) for which a padded batch costs less than the
+// path's narrower kernel plus the one-block routine would.
 struct Bitsliced {
   std::size_t width;
   std::size_t least[2];
   cipherkit::des_bs::Kernel run;
 };
 
-// A path: the expansion of the key masks, the fewest blocks in a call for which the masks and a
-// batch of its narrowest kernel cost less than the one-block routine, and its kernels, widest
-// first. A kernel is listed only where it pays on the path: a batch of the AVX2 kernel costs
-// less than one of the SSE2 or portable kernels, so neither serves the AVX2 and AVX-512 paths'
-// tails, and the SSE2 one costs about as much as the portable one.
+// fewest[] is the fewest blocks in a call for which the masks and a batch of the narrowest
+// kernel cost less than the one-block routine. Kernels are listed widest first, and only where
+// they pay: an AVX2 batch costs less than an SSE2 or portable one, so neither serves the AVX2 and
+// AVX-512 tails.
 //
-// The numbers were measured on a virtual machine's Intel Xeon (Skylake server, model 85) at
-// 2.0 GHz, gcc 12, from the time of one padded batch, of the masks and of one block of the
-// one-block routine: in blocks of the one-block routine, a batch of the portable kernel costs
-// about 27 (DES) and 27 (triple DES) blocks and the masks 9 and 10, SSE2 27 and 25 (masks 8 and
-// 10), AVX2 18 and 19 (masks 2 and 2), AVX-512 21 and 22; a padded AVX-512 batch costs 4 to 6
-// blocks more than an AVX2 one, so it pays for a tail of more than 256 blocks and a few.
+// The thresholds were measured on a Skylake-server Xeon at 2.0 GHz with gcc 12. In one-block
+// times, a padded batch costs about 27 (DES) and 27 (triple DES) portable, 27 and 25 SSE2, 18 and
+// 19 AVX2, 21 and 22 AVX-512; the masks cost 9 and 10, 8 and 10, 2 and 2. A padded AVX-512 batch
+// costs 4 to 6 blocks more than an AVX2 one, so it pays only for a tail of 262 blocks or more.
 struct Routine {
   CpuPath path;
   cipherkit::des_bs::Expand expand;
@@ -56,7 +52,7 @@ constexpr Routine kRoutines[] = {
     {CpuPath::kPortable, expand_portable, {36, 37}, {{64, {27, 27}, crypt_portable}}, 1},
 };
 
-// The routine of the path in use; every path that can run has one.
+// Every path that can run has a routine.
 const Routine& current() {
   const CpuPath path = cipherkit::cpu_path();
   for (const Routine& r : kRoutines) {
@@ -65,9 +61,9 @@ const Routine& current() {
   return kRoutines[sizeof kRoutines / sizeof kRoutines[0] - 1];
 }
 
-// n blocks from in to out, `passes` DES computations each: the bitsliced kernels take what pays
-// (their masks made once per call from the subkeys that prepare(bits) gives, one word per round),
-// one(pair) the rest one block at a time.
+// Runs `passes` chained DES computations on each block. prepare(bits) gives one subkey word per
+// round, from which the masks are made once per call; one(pair) handles the blocks the kernels
+// leave.
 template <class Prepare, class One>
 void crypt(unsigned passes, const Prepare& prepare, const unsigned char* in, unsigned char* out,
            std::size_t n, const One& one) {
@@ -106,7 +102,6 @@ void des_crypt_blocks(const DES_ks* schedule, const unsigned char* in, unsigned 
 void des_ede3_crypt_blocks(const DES_ks* ks1, const DES_ks* ks2, const DES_ks* ks3,
                            const unsigned char* in, unsigned char* out, std::size_t n,
                            bool encrypt) {
-  // E_K3(D_K2(E_K1(P))); D_K1(E_K2(D_K3(C))).
   crypt(
       3,
       [&](std::uint64_t* bits) {

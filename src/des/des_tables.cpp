@@ -1,21 +1,16 @@
-// DES tables (FIPS 46-3): the S-boxes merged with P, PC-2 in table form, and the schedule of
-// key-register rotations.
+// DES tables (FIPS 46-3): the S-boxes merged with P, PC-2 in table form, and the key rotations.
 // SPDX-License-Identifier: MIT
 //
 // des_sp_table and des_key_bit_table were printed by tools/gen_des_tables.cpp from its own copy
 // of FIPS 46-3's S1..S8, P and PC-2; tests/des_tables_test.cpp re-derives every entry from a
-// separate copy of the standard's tables and compares. They are constant: the block and key
-// routines only read them.
+// separate copy of the standard's tables and compares.
 #include "des/des.h"
 
-// des_sp_table: eight sub-tables of 64 words; sub-table j (entries 64j .. 64j + 63) belongs to
-// S-box S(j+1). Entry x is indexed by the S-box's six input bits b1..b6 as bits 0..5 of x (b1
-// least significant), so the subkey groups and the halves' expansion windows index it directly.
-// The entry holds the S-box value at row 2*b1 + b6, column 8*b2 + 4*b3 + 2*b4 + b5, placed in
-// bits 4j + 1 .. 4j + 4 of a 32-bit string (most significant bit first), passed through P,
-// written as a half block in working form (half-block bit k at word bit k - 1) and rotated left
-// by 3, the form in which the rounds hold both halves. A round is then eight reads and eight
-// XORs.
+// Sub-table j (entries 64j .. 64j + 63) belongs to S(j+1). Entry x is indexed by the S-box's
+// input bits b1..b6 as bits 0..5 of x, so the expansion windows index it directly. It holds the
+// S-box value at row 2*b1 + b6, column 8*b2 + 4*b3 + 2*b4 + b5, placed in bits 4j + 1 .. 4j + 4 of
+// a 32-bit string, passed through P, written in working form (half-block bit k at word bit
+// k - 1) and rotated left by 3 as the rounds hold the halves.
 // clang-format off
 const std::uint32_t des_sp_table[512] = {
     // sub-table 0
@@ -93,19 +88,16 @@ const std::uint32_t des_sp_table[512] = {
 };
 // clang-format on
 
-// des_key_bit_table: PC-2 as eight sub-tables of 64 words. With the key registers C and D held
-// as 28-bit values c and d (register bit 1 at bit 0), sub-table k is indexed by these six
-// register bits, index bit 0 first:
+// With the key registers C and D held as 28-bit values c and d (register bit 1 at bit 0),
+// sub-table k is indexed by these register bits, index bit 0 first:
 //   0: c 0 1 2 3 4 5        4: d 0 1 2 3 4 5
 //   1: c 6 7 9 10 11 12     5: d 7 8 10 11 12 13
 //   2: c 13 14 15 16 18 19  6: d 15 16 17 18 19 20
 //   3: c 20 22 23 25 26 27  7: d 21 22 23 24 26 27
-// (PC-2 drops c 8 17 21 24 and d 6 9 14 25). An entry sets, for each index bit set, the bit of
-// the subkey that PC-2 feeds from it. Sub-tables 0-3 build subkey bits 1-24 in a word s and 4-7
-// build bits 25-48 in a word t, each in runs of six with the lower-numbered bit lower: s holds
-// bits 1-6 at 0-5, 13-18 at 8-13, 7-12 at 16-21 and 19-24 at 24-29; t likewise holds 25-30,
-// 37-42, 31-36 and 43-48. The OR of a round's four entries per register is its subkey, one
-// S-box group per byte, ready to be rotated into the record's index-ready layout.
+// PC-2 drops c 8 17 21 24 and d 6 9 14 25. An entry sets the subkey bits that PC-2 feeds from
+// its index bits. Sub-tables 0-3 build subkey bits 1-24 in a word s: bits 1-6 at 0-5, 13-18 at
+// 8-13, 7-12 at 16-21 and 19-24 at 24-29. Sub-tables 4-7 build bits 25-48 in t likewise (25-30,
+// 37-42, 31-36, 43-48). The OR of a round's eight entries is its subkey, one S-box group per byte.
 // clang-format off
 const std::uint32_t des_key_bit_table[512] = {
     // sub-table 0
@@ -183,6 +175,5 @@ const std::uint32_t des_key_bit_table[512] = {
 };
 // clang-format on
 
-// Per round: 0 rotates C and D by one position, 1 by two (FIPS 46-3's left shifts 1, 1, 2, 2, 2,
-// 2, 2, 2, 1, 2, 2, 2, 2, 2, 2, 1).
+// Per round, 0 rotates C and D by one position and 1 by two (FIPS 46-3's left shifts).
 const std::int32_t des_shift_flags[16] = {0, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0};

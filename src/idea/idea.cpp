@@ -1,5 +1,5 @@
 // IDEA key schedules and block transform, after X. Lai and J. Massey's description of the
-// cipher: eight rounds and an output transformation over four 16-bit sub-blocks, 52 subkeys.
+// cipher.
 // SPDX-License-Identifier: MIT
 #include "idea/idea.h"
 
@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::uint32_t kLow16 = 0xFFFFu;
 
-// One round on sub-blocks that are meaningful in their low 16 bits only; k is the round's row.
+// The sub-blocks are meaningful in their low 16 bits only.
 CIPHERKIT_FORCE_INLINE void idea_round(std::uint32_t& x1, std::uint32_t& x2, std::uint32_t& x3,
                                        std::uint32_t& x4, const std::uint32_t* k) {
   // Critical path first: X1 feeds three multiplications in a row, X4 only one.
@@ -17,7 +17,6 @@ CIPHERKIT_FORCE_INLINE void idea_round(std::uint32_t& x1, std::uint32_t& x2, std
   const std::uint32_t c = x3 + k[2];
   const std::uint32_t b = x2 + k[1];
   const std::uint32_t d = idea_mul_low16(x4 & kLow16, k[3]);
-  // The multiplication-addition structure.
   const IdeaProductSum e = idea_mul_add_low16((a ^ c) & kLow16, k[4], b ^ d);  // E, (B ^ D) + E
   const std::uint32_t f = idea_mul_low16(e.sum & kLow16, k[5]);
   const std::uint32_t g = e.product + f;
@@ -28,10 +27,9 @@ CIPHERKIT_FORCE_INLINE void idea_round(std::uint32_t& x1, std::uint32_t& x2, std
 }
 
 // Words I..53 of the encryption schedule, I >= 8. Each group of eight words is the previous
-// group, as a 128-bit number with its first word most significant, rotated left by 25 bits:
-// word j takes the low 7 bits of previous word j+1 and the high 9 bits of word j+2 (indices
-// modulo 8). The seventh group stops after six words, the last two being the spare words. With
-// constant indices the compiler keeps the words just written in registers instead of reloading.
+// group, as a 128-bit number, rotated left by 25 bits. The spare words fill out the seventh
+// group. With constant indices the compiler keeps the words just written in registers instead of
+// reloading them.
 template <unsigned I>
 CIPHERKIT_FORCE_INLINE void expand_key_from(idea_key_st* s) {
   constexpr unsigned previous = I - I % 8 - 8;
@@ -69,7 +67,6 @@ std::uint32_t idea_mul_inverse(std::uint32_t x) {
 namespace {
 
 void make_encrypt_schedule(const unsigned char* key, idea_key_st* schedule) {
-  // Z1..Z8 are the key, two bytes each, most significant first.
   for (unsigned i = 0; i < 8; ++i) {
     schedule->subkeys[i / 6][i % 6] = cipherkit::load_u16_be(key + 2 * i);
   }
@@ -77,45 +74,41 @@ void make_encrypt_schedule(const unsigned char* key, idea_key_st* schedule) {
 }
 
 void make_decrypt_schedule(const idea_key_st* encrypt, idea_key_st* decrypt) {
-  // Everything below is key material (the first eight subkeys are the key itself), so it is kept
-  // in one place and wiped once at the end.
+  // Everything here is key material, since the first eight subkeys are the key itself, so it is
+  // kept in one place and wiped once at the end.
   struct {
-    std::uint32_t z[9][6];  // the encryption subkeys
+    std::uint32_t z[9][6];
     std::uint32_t prefix[18];
   } work;
   auto& z = work.z;
   auto& prefix = work.prefix;
 
-  // Read all 52 subkeys before writing any, so that *decrypt may be *encrypt.
+  // All 52 subkeys are read before any is written, so that decrypt may equal encrypt.
   for (unsigned r = 0; r < 8; ++r) {
     for (unsigned c = 0; c < 6; ++c) z[r][c] = encrypt->subkeys[r][c];
   }
   for (unsigned c = 0; c < 4; ++c) z[8][c] = encrypt->subkeys[8][c];
 
-  // The 18 multiplicative subkeys in the order decryption needs their inverses: m(2i) and
-  // m(2i + 1) are those of encryption row 8 - i, whose inverses go to columns 0 and 3 of
-  // decryption row i. All are inverted at the cost of one Euclidean inversion (Montgomery's
-  // simultaneous inversion): invert the product of all of them, then peel the factors off one by
-  // one. Every 16-bit value, 0 included (it stands for 65536 = -1), is invertible under (.), so
-  // no factor needs special treatment.
+  // m(2i) and m(2i + 1) are the multipliers of encryption row 8 - i, whose inverses go to
+  // columns 0 and 3 of decryption row i. All 18 are inverted at the cost of one Euclidean
+  // inversion (Montgomery's simultaneous inversion). Every 16-bit value, 0 included, is
+  // invertible under (.), so no factor needs special treatment.
   const auto m = [&z](unsigned j) { return z[8 - j / 2][3 * (j % 2)]; };
   const auto inverse = [decrypt](unsigned j) -> std::uint32_t& {
     return decrypt->subkeys[j / 2][3 * (j % 2)];
   };
   prefix[0] = m(0);
   for (unsigned j = 1; j < 18; ++j) prefix[j] = idea_mul(prefix[j - 1], m(j));
-  std::uint32_t t = idea_mul_inverse(prefix[17]);  // the inverse of m(0) (.) ... (.) m(j)
+  std::uint32_t t = idea_mul_inverse(prefix[17]);
   for (unsigned j = 17; j > 0; --j) {
     inverse(j) = idea_mul(t, prefix[j - 1]);
     t = idea_mul(t, m(j));
   }
   inverse(0) = t;
 
-  // Decryption row i undoes encryption row 8 - i: the inverses of its multipliers (written
-  // above) and of its addends. The round exchanges the middle sub-blocks, so rounds 2..8 of
-  // decryption (rows 1..7) take the addends exchanged; rows 0 and 8 meet the output
-  // transformation's order and do not. The MA structure is its own inverse, so its subkeys only
-  // move: row i takes those of round 8 - i.
+  // Decryption row i undoes encryption row 8 - i. The round exchanges the middle sub-blocks, so
+  // rows 1..7 take the addends exchanged, while rows 0 and 8 meet the output transformation's
+  // order. The MA structure is its own inverse, so its subkeys only move.
   for (unsigned i = 0; i < 9; ++i) {
     const std::uint32_t* e = z[8 - i];
     const bool exchange = i != 0 && i != 8;
@@ -131,7 +124,7 @@ void make_decrypt_schedule(const idea_key_st* encrypt, idea_key_st* decrypt) {
 
 }  // namespace
 
-// Each body runs so that none of its working values stays on the stack (src/bits.h).
+// The key's working values must not stay on the stack (src/bits.h).
 void idea_make_encrypt_schedule(const unsigned char* key, idea_key_st* schedule) {
   cipherkit::without_stack_residue([=] { make_encrypt_schedule(key, schedule); });
 }
@@ -141,12 +134,12 @@ void idea_make_decrypt_schedule(const idea_key_st* encrypt, idea_key_st* decrypt
 }
 
 void idea_crypt_block(std::uint32_t* block, const idea_key_st* schedule) {
-  // The pair may lie at any address: it is only ever read and written as bytes.
+  // The pair is only ever accessed as bytes, so it may lie at any address.
   unsigned char* bytes = static_cast<unsigned char*>(static_cast<void*>(block));
   const std::uint32_t w0 = cipherkit::load_u32_host(bytes);
   const std::uint32_t w1 = cipherkit::load_u32_host(bytes + 4);
   std::uint32_t x1 = w0 >> 16;
-  std::uint32_t x2 = w0;  // low 16 bits; higher bits are cut before use
+  std::uint32_t x2 = w0;  // the higher bits are cut before use
   std::uint32_t x3 = w1 >> 16;
   std::uint32_t x4 = w1;
 
@@ -160,7 +153,7 @@ void idea_crypt_block(std::uint32_t* block, const idea_key_st* schedule) {
   idea_round(x1, x2, x3, x4, *row++);
   idea_round(x1, x2, x3, x4, *row++);
 
-  // Output transformation; taking X3 before X2 undoes round 8's exchange.
+  // Taking X3 before X2 in the output transformation undoes round 8's exchange.
   const std::uint32_t* k = *row;
   const std::uint32_t y1 = idea_mul_low16(x1 & kLow16, k[0]);
   const std::uint32_t y2 = x3 + k[1];

@@ -1,5 +1,4 @@
-// IDEA over runs of blocks: the multi-block routine of the processor path in use, then the
-// one-block routine for what is left.
+// IDEA over runs of blocks.
 // SPDX-License-Identifier: MIT
 #include "blocks.h"
 #include "idea/idea.h"
@@ -19,9 +18,8 @@ void one_block(const idea_key_st* schedule, const unsigned char* in, unsigned ch
   });
 }
 
-// Widest path first. The portable path is the one-block routine: four blocks side by side in
-// plain words measured no faster (the processor already overlaps independent blocks' chains of
-// multiplications).
+// Widest path first. The portable path is the one-block routine, since four blocks side by side
+// in plain words measured no faster: the processor already overlaps independent blocks' chains.
 constexpr BlocksPath<idea_key_st> kPaths[] = {
 #ifdef CIPHERKIT_X86_SIMD
     {CpuPath::kAvx512,
@@ -40,7 +38,7 @@ constexpr BlocksPath<idea_key_st> kPaths[] = {
 
 void idea_crypt_blocks(const idea_key_st* schedule, const unsigned char* in, unsigned char* out,
                        std::size_t n) {
-  // One block needs no processor path: the portable path\'s one-block routine is every path\'s.
+  // Every path's one-block routine is the portable one.
   cipherkit::run_blocks(
       n == 1 ? kPaths[sizeof kPaths / sizeof kPaths[0] - 1] : cipherkit::blocks_path_in_use(kPaths),
       schedule, in, out, n, true);

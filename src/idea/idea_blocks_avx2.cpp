@@ -1,5 +1,5 @@
-// IDEA in AVX2 lanes: sixteen blocks to a 256-bit vector of 16-bit sub-blocks, two vectors side
-// by side. Compiled with -mavx2; idea_blocks.cpp calls it only where the processor has AVX2.
+// IDEA in AVX2 lanes, sixteen blocks to a vector. Compiled with -mavx2; idea_blocks.cpp calls it
+// only where the processor has AVX2.
 // SPDX-License-Identifier: MIT
 #include "idea/idea.h"
 
@@ -19,9 +19,8 @@ struct Avx2 {
                                      2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
     return _mm256_shuffle_epi8(v, order);
   }
-  // The SSE2 routine's transposition in each 128-bit half (the unpacking instructions work
-  // within halves): the lower halves of x take blocks 0-1, 4-5, 8-9 and 12-13, the upper ones
-  // the others, and store's unpacking puts every block back where it came from.
+  // The SSE2 routine's transposition in each 128-bit half, since the unpacks work within
+  // halves; store's unpacking puts every block back where it came from.
   static void load(const unsigned char* p, V* x) {
     V v[4];
     for (int i = 0; i < 4; ++i) {
@@ -54,7 +53,7 @@ struct Avx2 {
   static V key(const std::uint32_t* p) { return _mm256_set1_epi32(static_cast<int>(*p)); }
   static V add(V x, V y) { return _mm256_add_epi16(x, y); }
   static V xor_(V x, V y) { return _mm256_xor_si256(x, y); }
-  // As the SSE2 routine's: AVX2 has no unsigned 16-bit comparison either.
+  // AVX2 has no unsigned 16-bit comparison either, so this is the SSE2 routine's.
   static V mul(V x, V k, V one_minus_k) {
     const V lo = _mm256_mullo_epi16(x, k);
     const V hi = _mm256_mulhi_epu16(x, k);

@@ -1,7 +1,6 @@
-// IDEA in AVX-512 lanes: thirty-two blocks to a 512-bit vector of 16-bit sub-blocks, two vectors
-// side by side, with AVX-512BW's unsigned comparisons into masks and its masked arithmetic.
-// Compiled with -mavx512f -mavx512bw; idea_blocks.cpp calls it only where the processor has
-// AVX-512 and the operating system saves its registers.
+// IDEA in AVX-512 lanes, thirty-two blocks to a vector. Compiled with -mavx512f -mavx512bw;
+// idea_blocks.cpp calls it only where the processor has AVX-512 and the operating system saves
+// its registers.
 // SPDX-License-Identifier: MIT
 #include "idea/idea.h"
 
@@ -12,9 +11,8 @@
 
 namespace {
 
-// gcc 12 reports the pass-through operand that several unmasked AVX-512 intrinsics take from
-// _mm512_undefined_*() as used uninitialized; their masked forms with every element selected
-// are the same instructions with the operand given.
+// Several AVX-512 intrinsics take their pass-through operand from _mm512_undefined_*(), which
+// gcc 12 reports as used uninitialized; the masked forms with every element selected avoid that.
 constexpr __mmask32 kAll = 0xffffffffu;
 constexpr __mmask16 kAll32 = 0xffff;
 constexpr __mmask8 kAll64 = 0xff;
@@ -27,7 +25,7 @@ struct Avx512 {
     const V order = _mm512_set4_epi32(0x0e0f0c0d, 0x0a0b0809, 0x06070405, 0x02030001);
     return _mm512_mask_shuffle_epi8(v, ~__mmask64{0}, v, order);
   }
-  // The SSE2 routine's transposition in each 128-bit quarter, undone by store's unpacking.
+  // The SSE2 routine's transposition, in each 128-bit quarter.
   static void load(const unsigned char* p, V* x) {
     V v[4];
     for (int i = 0; i < 4; ++i) v[i] = swap_bytes(_mm512_loadu_si512(p + 64 * i));
@@ -58,8 +56,7 @@ struct Avx512 {
   static V key(const std::uint32_t* p) { return _mm512_set1_epi32(static_cast<int>(*p)); }
   static V add(V x, V y) { return _mm512_add_epi16(x, y); }
   static V xor_(V x, V y) { return _mm512_xor_si512(x, y); }
-  // idea_lanes.h's multiplication: the borrow and the zero product as masks, each applied by
-  // one masked instruction.
+  // The borrow and the zero product become masks, each applied by one masked instruction.
   static V mul(V x, V k, V one_minus_k) {
     const V lo = _mm512_mask_mullo_epi16(x, kAll, x, k);
     const V hi = _mm512_mask_mulhi_epu16(x, kAll, x, k);

@@ -1,5 +1,5 @@
-// IDEA in SSE2 lanes: eight blocks to a 128-bit vector of 16-bit sub-blocks, two vectors side by
-// side. Compiled with -msse2; idea_blocks.cpp calls it only where the processor has SSE2.
+// IDEA in SSE2 lanes, eight blocks to a vector. Compiled with -msse2; idea_blocks.cpp calls it
+// only where the processor has SSE2.
 // SPDX-License-Identifier: MIT
 #include "idea/idea.h"
 
@@ -15,8 +15,7 @@ struct Sse2 {
   static constexpr std::size_t kLanes = 8;
   // Sub-blocks are big-endian 16-bit numbers; x86 loads them byte-reversed.
   static V swap_bytes(V v) { return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)); }
-  // Two blocks to a vector, then a transposition of 16-bit words: x[i] gets sub-block i + 1 of
-  // blocks 0..7 in order.
+  // A transposition of 16-bit words: x[i] gets sub-block i + 1 of blocks 0..7 in order.
   static void load(const unsigned char* p, V* x) {
     V v[4];
     for (int i = 0; i < 4; ++i) {
@@ -49,8 +48,8 @@ struct Sse2 {
   static V key(const std::uint32_t* p) { return _mm_set1_epi32(static_cast<int>(*p)); }
   static V add(V x, V y) { return _mm_add_epi16(x, y); }
   static V xor_(V x, V y) { return _mm_xor_si128(x, y); }
-  // idea_lanes.h's multiplication. SSE2 has no unsigned 16-bit comparison: hi - lo saturated
-  // at 0 is 0 exactly when lo >= hi, so lo - hi + 1 takes 1 back off in those lanes.
+  // SSE2 has no unsigned 16-bit comparison, but hi - lo saturated at 0 is 0 exactly when
+  // lo >= hi, so lo - hi + 1 takes the 1 back off in those lanes.
   static V mul(V x, V k, V one_minus_k) {
     const V lo = _mm_mullo_epi16(x, k);
     const V hi = _mm_mulhi_epu16(x, k);

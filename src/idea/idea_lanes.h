@@ -1,7 +1,6 @@
-// IDEA (X. Lai and J. Massey) on vectors of 16-bit lanes: sub-block Xi of several blocks in the
-// lanes of one vector, several vectors side by side. Written once for the x86 paths; included
-// only by idea_blocks_sse2.cpp, idea_blocks_avx2.cpp and idea_blocks_avx512.cpp, each with its
-// own Ops.
+// IDEA (X. Lai and J. Massey) on vectors of 16-bit lanes, written once for the x86 paths.
+// Included only by idea_blocks_sse2.cpp, idea_blocks_avx2.cpp and idea_blocks_avx512.cpp, each
+// with its own Ops.
 // SPDX-License-Identifier: MIT
 #ifndef CIPHERKIT_SRC_IDEA_IDEA_LANES_H
 #define CIPHERKIT_SRC_IDEA_IDEA_LANES_H
@@ -12,34 +11,30 @@
 #include "bits.h"
 #include "idea/idea.h"
 
-// Internal linkage on purpose: each including file compiles this for its own instruction set,
-// and a definition the linker could share between files would let one file's instructions run
-// where only another's are allowed.
+// Internal linkage on purpose. Each including file compiles this for its own instruction set,
+// and a definition the linker shared between files could run one file's instructions where only
+// another's are allowed.
 namespace {
 
 // Ops provides
 //   V, kLanes                kLanes 16-bit words
-//   load(p, x), store(p, x)  kLanes blocks at p (any address) to and from x[0..3], the
-//                            sub-blocks X1..X4 as numbers; the lanes may hold the blocks in any
-//                            order that store undoes
+//   load(p, x), store(p, x)  kLanes blocks at p (any address) to and from the sub-blocks
+//                            x[0..3], in any lane order that store undoes
 //   key(p)                   the 32-bit word at p in every pair of lanes
 //   add, xor_                word by word, modulo 65536
 //   mul(x, k, one_minus_k)   x (.) k word by word, k and 1 - k being the subkey in every lane
 //
-// The multiplication modulo 65537 from the two halves of the 32-bit product p = x * k, lo (the
-// low 16 bits) and hi (the high 16): for p != 0, p = hi * 65536 + lo = lo - hi (mod 65537), and
-// when lo < hi the 16-bit difference has wrapped, so 1 more is due (65537 = 1 mod 65536). p = 0
-// exactly when lo == hi: a nonzero product leaves lo - hi = p != 0 modulo 65537, which is prime.
-// Then x or k stands for 65536 = -1 and the result is the negation of the other one, 1 - k - x,
-// while lo - hi is 0 there.
+// mul follows idea_mul_low16 (idea.h) on the 16-bit halves lo and hi of x * k. Since 65537 is
+// prime, the product is zero exactly when lo == hi, which the vectors test instead of the full
+// product; the result is then 1 - k - x.
 template <typename Ops, unsigned kGroups>
 struct IdeaLanes {
   using V = typename Ops::V;
   static constexpr std::size_t kBlocks = kGroups * Ops::kLanes;
 
-  // The 52 subkeys, and 1 - subkey for the multiplications, each in both halves of a 32-bit
-  // word: Ops::key broadcasts one to every lane where it is used, which on AVX2 and AVX-512 is a
-  // plain load. A table of words costs less to fill (and wipe) per call than one of vectors.
+  // Each subkey, and 1 - subkey, in both halves of a 32-bit word, so that Ops::key broadcasts
+  // it with a plain load on AVX2 and AVX-512. A table of words costs less to fill and wipe per
+  // call than one of vectors.
   struct Keys {
     std::uint32_t k[9][6];
     std::uint32_t one_minus[9][6];
@@ -52,7 +47,7 @@ struct IdeaLanes {
     return Ops::add(x, Ops::key(&keys.k[r][c]));
   }
 
-  // The round of idea.cpp's idea_round on every group at once.
+  // idea.cpp's idea_round on every group at once.
   static CIPHERKIT_FORCE_INLINE void round(V (*x)[4], const Keys& keys, unsigned r) {
     for (unsigned g = 0; g < kGroups; ++g) {
       const V a = mul(x[g][0], keys, r, 0);
@@ -90,7 +85,6 @@ struct IdeaLanes {
         Ops::store(out + 8 * Ops::kLanes * g, y);
       }
     }
-    // The subkeys are key material.
     cipherkit::secure_wipe(&keys, sizeof keys);
   }
 };

@@ -14,10 +14,9 @@ using cipherkit::rotl32;
 using cipherkit::secure_wipe;
 using cipherkit::store_u32_le;
 
-// One step of RFC 1321 section 3.4: a = b + ((a + f(b, c, d) + X[k] + T[i]) <<< s).
-// The chain runs through b, the word the previous step produced. Each form below leaves as few
-// operations as possible after b: everything that depends only on a, c, d, X[k] and T[i] is
-// summed first, while the previous step is still running.
+// One step of RFC 1321 section 3.4: a = b + ((a + f(b, c, d) + X[k] + T[i]) <<< s). The chain
+// runs through b, the previous step's result, so each form leaves as few operations as possible
+// after b and sums everything else first:
 //   F(X,Y,Z) = XY v not(X) Z        = Z xor (X and (Y xor Z))       two operations on b
 //   G(X,Y,Z) = XZ v Y not(Z)        = (Y and not Z) + (X and Z)     one operation on b; the two
 //                                                                   terms share no bit, so + is v
@@ -43,9 +42,7 @@ inline void step_i(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint
   a = b + rotl32(a + x + t + (c ^ (b | ~d)), s);
 }
 
-// Compresses count consecutive 64-byte blocks into state. The chaining values stay in registers
-// from one block to the next; each block's sixteen words X[0..15] are read least significant
-// byte first (RFC 1321 section 3.4) straight from the block, as each step needs them.
+// The chaining values stay in registers from one block to the next.
 void compress_blocks(std::uint32_t state[4], const unsigned char* block, std::size_t count) {
   std::uint32_t A = state[0];
   std::uint32_t B = state[1];
@@ -53,9 +50,9 @@ void compress_blocks(std::uint32_t state[4], const unsigned char* block, std::si
   std::uint32_t D = state[3];
   for (; count != 0; --count, block += 64) {
     // The words are read from the block where each step needs them. Before each later round the
-    // block's address goes through the optimiser barrier, so that words loaded in an earlier
-    // round are not kept in registers and spilled to the stack, where the message (which may be
-    // a key) would be left behind; a load from the block costs no more than the reload.
+    // block's address goes through the optimiser barrier, so that words loaded earlier are not
+    // kept and spilled to the stack, where the message (which may be a key) would be left behind.
+    // A load from the block costs no more than the reload.
     const unsigned char* m = block;
     const auto X = [&m](int k) { return load_u32_le(m + 4 * k); };
     std::uint32_t a = A;
@@ -63,8 +60,8 @@ void compress_blocks(std::uint32_t state[4], const unsigned char* block, std::si
     std::uint32_t c = C;
     std::uint32_t d = D;
 
-    // The 64 steps of RFC 1321 section 3.4 in order: T[i] = floor(2^32 * abs(sin(i))) for
-    // i = 1..64, written out as in the RFC; the test suite's digests check every one.
+    // T[i] = floor(2^32 * abs(sin(i))) for i = 1..64, written out as in the RFC; the test
+    // suite's digests check every one.
     // Round 1: [abcd k s i], s = 7, 12, 17, 22, k = i - 1.
     step_f(a, b, c, d, X(0), 0xd76aa478, 7);
     step_f(d, a, b, c, X(1), 0xe8c7b756, 12);
@@ -154,7 +151,7 @@ void compress_blocks(std::uint32_t state[4], const unsigned char* block, std::si
 }  // namespace
 
 void md5_begin(Md5Context* ctx) {
-  // RFC 1321 section 3.3: words A, B, C, D, held as numbers.
+  // RFC 1321 section 3.3.
   ctx->state[0] = 0x67452301;
   ctx->state[1] = 0xefcdab89;
   ctx->state[2] = 0x98badcfe;
@@ -173,7 +170,6 @@ void md5_absorb(Md5Context* ctx, const unsigned char* data, std::uint32_t length
   if (ctx->count[0] < low_bits) ++ctx->count[1];
   ctx->count[1] += length >> 29;
 
-  // Complete a partly filled buffer first.
   if (index != 0) {
     const std::uint32_t part = 64 - index;
     if (length < part) {
@@ -185,7 +181,7 @@ void md5_absorb(Md5Context* ctx, const unsigned char* data, std::uint32_t length
     data += part;
     length -= part;
   }
-  // Whole blocks are compressed where they lie in the input; the rest waits in the buffer.
+  // Whole blocks are compressed where they lie in the input.
   if (length >= 64) {
     compress_blocks(ctx->state, data, length / 64);
     data += length & ~63u;
@@ -195,9 +191,8 @@ void md5_absorb(Md5Context* ctx, const unsigned char* data, std::uint32_t length
 }
 
 void md5_finish(Md5Context* ctx, unsigned char digest[16]) {
-  // RFC 1321 sections 3.1 and 3.2, written straight into the buffer: a 1 bit (the byte 0x80),
-  // zeros up to 56 bytes mod 64, then the bit count of the message as 64 bits, least significant
-  // byte first. The count words are not advanced over the padding: they are wiped below.
+  // RFC 1321 sections 3.1 and 3.2, written straight into the buffer. The count words are not
+  // advanced over the padding, since they are wiped below.
   const std::uint32_t index = (ctx->count[0] >> 3) & 63;
   ctx->buffer[index] = 0x80;
   if (index >= 56) {
@@ -211,7 +206,7 @@ void md5_finish(Md5Context* ctx, unsigned char digest[16]) {
   store_u32_le(ctx->buffer + 60, ctx->count[1]);
   compress_blocks(ctx->state, ctx->buffer, 1);
 
-  // Section 3.5: A, B, C, D, each least significant byte first.
+  // RFC 1321 section 3.5.
   for (int i = 0; i < 4; ++i) store_u32_le(digest + 4 * i, ctx->state[i]);
   secure_wipe(ctx, sizeof *ctx);
 }

@@ -6,22 +6,21 @@
 #include <cstdint>
 
 struct Md5Context {
-  std::uint32_t state[4];    // chaining values A, B, C, D
+  std::uint32_t state[4];
   std::uint32_t count[2];    // message length in bits mod 2^64, low word first
-  unsigned char buffer[64];  // pending bytes: (count[0] / 8) mod 64 of them are valid
+  unsigned char buffer[64];  // (count[0] / 8) mod 64 pending bytes are valid
 };
 
-// Starts a digest. The buffer is not cleared.
+// The buffer is not cleared.
 void md5_begin(Md5Context* ctx);
-// Absorbs length bytes (0 reads nothing, and data may then be null).
+// A zero length reads nothing, and data may then be null.
 void md5_absorb(Md5Context* ctx, const unsigned char* data, std::uint32_t length);
-// Pads, writes the 16-byte digest and wipes the whole context to zeros.
+// Wipes the whole context to zeros after writing the digest.
 void md5_finish(Md5Context* ctx, unsigned char digest[16]);
-// The RFC 1321 compression function on one 64-byte block: the portable single-block step for
-// internal callers that keep their own blocks (a digest core that runs several messages side by
-// side can fall back to it). md5_absorb does not call it; it compresses runs of blocks at once.
+// The RFC 1321 compression function on one 64-byte block, for callers that keep their own
+// blocks, such as the multi-lane core.
 void md5_compress(std::uint32_t state[4], const unsigned char* block);
-// 32 lowercase hex digits, high nibble first, then a NUL: 33 bytes.
+// Writes 32 lowercase hex digits and a NUL, 33 bytes in all.
 void md5_to_hex(const unsigned char digest[16], unsigned char* output);
 
 #endif  // CIPHERKIT_SRC_MD5_MD5_H

@@ -13,14 +13,12 @@ namespace {
 
 using cipherkit::RegularFile;
 
-// The file is read through one fixed buffer of this size.
 constexpr std::size_t kChunk = 4096;
-// The largest piece of memory handed to the core at once: the largest 32-bit count that is a
-// whole number of 64-byte blocks. Any range of 32-bit length goes in one piece.
+// The largest 32-bit count that is a whole number of blocks, so that any range of 32-bit length
+// goes to the core in one piece.
 constexpr std::size_t kPiece = 0xffffffc0u;
 
-// Fills buffer with the next n bytes of the file. False when the file ends first (it has shrunk
-// since it was measured) or a read fails.
+// Returns false when a read fails or the file has shrunk since it was measured.
 bool read_exactly(RegularFile& file, unsigned char* buffer, std::size_t n) {
   while (n != 0) {
     const std::ptrdiff_t got = file.read(buffer, n);
@@ -31,12 +29,10 @@ bool read_exactly(RegularFile& file, unsigned char* buffer, std::size_t n) {
   return true;
 }
 
-// Called once the measured size has been read: true when the file really is a file of at least
-// that many bytes. A virtual file (as under /proc) may report a size of zero and yet deliver
-// bytes. One more byte, read into scratch, tells them apart: end of file is the normal case; a
-// read error is not a readable file; a byte that the size does not account for means the size
-// was bogus. A file that has grown since it was measured is still digested up to the measured
-// size.
+// Called once the measured size has been read. A virtual file (as under /proc) may report a size
+// of zero and yet deliver bytes, so one more byte is read: a byte the size does not account for
+// means the size was bogus, unless the file has grown since it was measured, in which case it is
+// digested up to the measured size.
 bool ends_as_measured(RegularFile& file, std::uint64_t size, unsigned char* scratch) {
   const std::ptrdiff_t got = file.read(scratch, 1);
   if (got <= 0) return got == 0;
@@ -44,7 +40,6 @@ bool ends_as_measured(RegularFile& file, std::uint64_t size, unsigned char* scra
   return file.size(&new_size) && new_size > size;
 }
 
-// Digests the whole of an open file into digest. False when it cannot be read to its end.
 bool digest_file(RegularFile& file, unsigned char digest[16]) {
   std::uint64_t remaining = 0;
   if (!file.size(&remaining)) return false;
@@ -71,8 +66,7 @@ bool digest_file(RegularFile& file, unsigned char digest[16]) {
   return ok;
 }
 
-// The digest of length bytes at data, as hex text. The core takes 32-bit counts; a longer range
-// (a string may be one) is absorbed in pieces.
+// The core takes 32-bit counts, so a longer range (a string may be one) is absorbed in pieces.
 void digest_to_hex(const void* data, std::size_t length, unsigned char* output) {
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
   Md5Context ctx;

@@ -1,5 +1,4 @@
-// MD5 (RFC 1321) lane sets: starting, compressing and finishing lanes, the portable path, and
-// the kernels of each processor path (cpu/cpu.h chooses the path).
+// MD5 (RFC 1321) lane sets, the portable path, and the kernel mix of each processor path.
 // SPDX-License-Identifier: MIT
 #include "md5/md5_lanes.h"
 
@@ -11,22 +10,21 @@ using cipherkit::CpuPath;
 
 namespace {
 
-// The largest whole number of blocks md5_absorb takes at once (its length is 32 bits).
+// md5_absorb's length is 32 bits.
 constexpr std::size_t kMostBlocksAtOnce = 0xffffffffu / 64;
 
-// A scalar context holding the lane's chaining values and its length so far, which is a whole
-// number of blocks: nothing is pending in its buffer.
+// The lane's length so far is a whole number of blocks, so nothing is pending in the buffer.
 Md5Context context_of(const Md5Lanes* set, unsigned lane) {
   Md5Context ctx;
   for (unsigned w = 0; w < 4; ++w) ctx.state[w] = set->state[w][lane];
-  const std::uint64_t bits = set->bytes[lane] << 3;  // counted mod 2^64 (RFC 1321 section 3.2)
+  const std::uint64_t bits = set->bytes[lane] << 3;  // mod 2^64 (RFC 1321 section 3.2)
   ctx.count[0] = static_cast<std::uint32_t>(bits);
   ctx.count[1] = static_cast<std::uint32_t>(bits >> 32);
   return ctx;
 }
 
-// The portable kernel, one lane after another through the scalar core: absorbing whole blocks
-// into a context with nothing pending compresses them where they lie.
+// One lane after another through the scalar core. Absorbing whole blocks into a context with
+// nothing pending compresses them where they lie.
 void kernel_scalar(Md5Lanes* set, const unsigned* lanes, unsigned count, std::size_t blocks) {
   for (unsigned j = 0; j < count; ++j) {
     Md5Context ctx = context_of(set, lanes[j]);
@@ -43,36 +41,33 @@ void kernel_scalar(Md5Lanes* set, const unsigned* lanes, unsigned count, std::si
 
 struct Kernel {
   unsigned width;
-  // The time one call takes per block, in hundredths of the time the scalar core takes for a
-  // block. A vector kernel takes as long however few of its lanes are in use, so fewer busy
-  // lanes than its width may go faster through a narrower kernel, or the scalar one.
+  // The time one call takes per block, in hundredths of the scalar core's time for a block. A
+  // vector kernel takes as long however few of its lanes are busy, so a few busy lanes may go
+  // faster through a narrower kernel.
   unsigned cost;
   Md5LanesKernel* compress;
 };
 
 constexpr Kernel kScalarKernel = {1, 100, kernel_scalar};
 
-// A path and its kernels, widest first, the scalar one last. Where a kernel was no faster per
-// lane than two calls of a narrower one, it is left out. The SSE2 and AVX2 paths' costs were
-// measured on an AMD EPYC (Zen 3), 1 MiB in each lane, built by gcc 12 (clang's builds come out
-// within a few percent). The AVX-512 path's were measured on an Intel Xeon (Skylake-SP) by
-// cipherkit_bench_md5_lanes (16 KiB in each lane, the best of 60 interleaved rounds, gcc 12).
-// On that Xeon two AVX-512 vectors side by side give 1.2 to 1.3 times the lanes per second of
-// one, and two SSE2 or AVX2 vectors 1.0 to 1.4 times those of two calls of one, varying from
-// run to run with the load of the other processors (206 to 286 and 207 to 278, against 125 to
-// 148 and 144 to 155): a single vector leaves fewer execution units idle there than its chain
-// of steps suggests (bench/README.md).
+// Kernels are listed widest first, the scalar one last, and a kernel no faster per lane than two
+// calls of a narrower one is left out. The SSE2 and AVX2 costs were measured on an AMD EPYC
+// (Zen 3) with 1 MiB in each lane, gcc 12; clang's builds come within a few percent. The AVX-512
+// costs were measured on a Skylake-SP Xeon by cipherkit_bench_md5_lanes (16 KiB in each lane,
+// best of 60 interleaved rounds, gcc 12). On that Xeon two AVX-512 vectors side by side give 1.2
+// to 1.3 times the lanes per second of one, and two SSE2 or AVX2 vectors 1.0 to 1.4 times two
+// calls of one, varying with the load of the other processors (bench/README.md).
 struct Routine {
   CpuPath path;
   Kernel kernels[5];
   unsigned count;
 };
 
-// Widest path first: the first that can run is the default.
+// Widest path first, so that the first that can run is the default.
 constexpr Routine kRoutines[] = {
 #if defined(CIPHERKIT_X86_SIMD) && (defined(__x86_64__) || defined(_M_X64))
-    // 16 vector registers hold two SSE2 or AVX2 vectors' chaining values, and 32 two AVX-512
-    // ones: two side by side run faster.
+    // 16 vector registers hold the chaining values of two SSE2 or AVX2 vectors, and 32 those of
+    // two AVX-512 ones.
     {CpuPath::kAvx512,
      {{32, 279, md5_lanes_kernel_avx512_32},
       {16, 180, md5_lanes_kernel_avx512_16},
@@ -90,8 +85,8 @@ constexpr Routine kRoutines[] = {
      {{8, 167, md5_lanes_kernel_sse2_8}, {4, 143, md5_lanes_kernel_sse2_4}, kScalarKernel},
      3},
 #elif defined(CIPHERKIT_X86_SIMD)
-    // 32-bit x86 has 8 vector registers: one vector at a time. (The AVX-512 kernel's cost is
-    // the 64-bit build's.)
+    // 32-bit x86 has 8 vector registers, which hold one vector's values only. The AVX-512 cost
+    // is the 64-bit build's.
     {CpuPath::kAvx512,
      {{16, 180, md5_lanes_kernel_avx512_16}, {8, 145, md5_lanes_kernel_avx2_8}, kScalarKernel},
      3},
@@ -101,9 +96,8 @@ constexpr Routine kRoutines[] = {
     {CpuPath::kPortable, {kScalarKernel}, 1},
 };
 
-// The kernel that starts the cheapest way to compress `busy` lanes with the routine's kernels,
-// each call taking as many lanes as it can: the smallest total cost over all ways, found by
-// building the best way for 1, 2, ... lanes in turn.
+// Returns the first kernel of the cheapest mix for `busy` lanes, found by dynamic programming
+// over 1, 2, ... lanes.
 const Kernel& cheapest(const Routine& r, unsigned busy) {
   unsigned total[kMd5LanesMax + 1] = {0};
   unsigned first[kMd5LanesMax + 1] = {0};
@@ -121,7 +115,7 @@ const Kernel& cheapest(const Routine& r, unsigned busy) {
   return r.kernels[first[busy]];
 }
 
-// The routine of the path in use (cpu/cpu.h); every path that can run has one.
+// Every path that can run has a routine.
 const Routine* current() {
   const CpuPath path = cpu_path();
   for (const Routine& r : kRoutines) {
@@ -137,7 +131,6 @@ void md5_lanes_init(Md5Lanes* set) {
 }
 
 void md5_lanes_begin(Md5Lanes* set, unsigned lane) {
-  // RFC 1321 section 3.3, as md5_begin sets them.
   Md5Context ctx;
   md5_begin(&ctx);
   for (unsigned w = 0; w < 4; ++w) set->state[w][lane] = ctx.state[w];

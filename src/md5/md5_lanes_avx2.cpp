@@ -1,6 +1,5 @@
-// MD5 (RFC 1321) in AVX2 lanes: the kernel of md5_lanes_kernel.h on 256-bit vectors of eight
-// lanes, one vector or two side by side. Compiled with -mavx2; md5_lanes.cpp calls it only
-// where the processor has AVX2 and the operating system saves its registers.
+// MD5 (RFC 1321) in AVX2 lanes, eight to a vector. Compiled with -mavx2; md5_lanes.cpp calls it
+// only where the processor has AVX2 and the operating system saves its registers.
 // SPDX-License-Identifier: MIT
 #include "md5/md5_lanes.h"
 
@@ -11,10 +10,9 @@
 
 namespace {
 
-// 256-bit vectors: the words of WordVectors, with AVX2's unpacks.
 struct Avx2 : WordVectors<32> {
   static __m256i m(V v) { return (__m256i)v; }
-  // Lanes j and j + 4 in the low and high halves.
+  // Lanes j and j + 4 go in the low and high halves.
   static V row(const unsigned char* const* lane, unsigned offset) {
     const __m128i low = (__m128i)WordVectors<16>::load(lane[0] + offset);
     const __m128i high = (__m128i)WordVectors<16>::load(lane[4] + offset);

@@ -1,8 +1,6 @@
-// MD5 (RFC 1321) in AVX-512 lanes: the kernel of md5_lanes_kernel.h on 512-bit vectors, sixteen
-// lanes to a vector, one vector or two side by side, with AVX-512F's three-input logic
-// (vpternlogd) for the round functions and its rotate (vprold). Compiled with -mavx512f;
-// md5_lanes.cpp calls it only where the processor has AVX-512F and the operating system saves
-// its registers.
+// MD5 (RFC 1321) in AVX-512 lanes, sixteen to a vector, with vpternlogd for the round functions
+// and vprold for the rotations. Compiled with -mavx512f; md5_lanes.cpp calls it only where the
+// processor has AVX-512F and the operating system saves its registers.
 // SPDX-License-Identifier: MIT
 #include "md5/md5_lanes.h"
 
@@ -13,16 +11,13 @@
 
 namespace {
 
-// vpternlogd's table: bit (4x + 2y + z) of the immediate is f(x, y, z) for the three operands
-// b, c, d. With b = 0xf0, c = 0xcc, d = 0xaa (the truth tables of the operands themselves):
+// vpternlogd's immediates, from the operands' own truth tables b = 0xf0, c = 0xcc, d = 0xaa:
 //   F = (b and c) or (not b and d) = 0xca      G = (b and d) or (c and not d) = 0xe4
 //   H = b xor c xor d              = 0x96      I = c xor (b or not d)         = 0x39
 constexpr int kF = 0xca, kG = 0xe4, kH = 0x96, kI = 0x39;
 
-// Several AVX-512 intrinsics take their unused pass-through operand from
-// _mm512_undefined_epi32(), which gcc 12 then reports as used uninitialized. Their masked forms
-// with every element selected are the same instructions with an operand given: these masks
-// select all sixteen words or all eight 64-bit elements.
+// Several AVX-512 intrinsics take their pass-through operand from _mm512_undefined_epi32(), which
+// gcc 12 reports as used uninitialized; the masked forms with every element selected avoid that.
 constexpr __mmask16 kAll = 0xffff;
 constexpr __mmask8 kAll64 = 0xff;
 
@@ -31,7 +26,7 @@ struct Avx512 {
   static constexpr unsigned kWidth = 16;
   static V load(const std::uint32_t* p) { return _mm512_loadu_si512(p); }
   static void store(std::uint32_t* p, V v) { _mm512_storeu_si512(p, v); }
-  // Lanes j, j + 4, j + 8 and j + 12 in the four 128-bit pieces.
+  // Lanes j, j + 4, j + 8 and j + 12 go in the four 128-bit pieces.
   static V row(const unsigned char* const* lane, unsigned offset) {
     const auto piece = [lane, offset](int m) {
       return _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane[4 * m] + offset));

@@ -1,5 +1,4 @@
-// MD5 (RFC 1321) on vectors of lanes: the 64 steps of section 3.4, the message words gathered
-// from each lane's block, and the kernel loop, written once for every x86 path. Included only by
+// MD5 (RFC 1321) on vectors of lanes, written once for every x86 path. Included only by
 // md5_lanes_sse2.cpp, md5_lanes_avx2.cpp and md5_lanes_avx512.cpp, each with its own Ops.
 // SPDX-License-Identifier: MIT
 #ifndef CIPHERKIT_SRC_MD5_MD5_LANES_KERNEL_H
@@ -11,14 +10,13 @@
 
 #include "md5/md5_lanes.h"
 
-// Everything here has internal linkage on purpose: each including file compiles it for its own
-// instruction set, and a definition the linker could share between files would let one file's
-// instructions run where only another's are allowed.
+// Everything here has internal linkage on purpose. Each including file compiles it for its own
+// instruction set, and a definition the linker shared between files could run one file's
+// instructions where only another's are allowed.
 namespace {
 
-// T[i] = floor(2^32 * abs(sin(i))) for i = 1..64 (RFC 1321 section 3.4), here indexed from 0.
-// The lane tests compare every path with the scalar core, whose steps hold the same values, on
-// messages that run every step.
+// T[i] = floor(2^32 * abs(sin(i))) for i = 1..64 (RFC 1321 section 3.4), indexed from 0. The
+// lane tests check them by comparing every path with the scalar core.
 constexpr std::uint32_t kSine[64] = {
     0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
     0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
@@ -30,34 +28,25 @@ constexpr std::uint32_t kSine[64] = {
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
 };
 
-// The rotation s of step i is kShift[i / 16][i % 4] (the four rounds' [abcd k s i] lines).
+// The rotation s of step i is kShift[i / 16][i % 4].
 constexpr unsigned kShift[4][4] = {
     {7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
-// The message word k of step i: i, then (1 + 5i), (5 + 3i) and 7i mod 16 in rounds 2 to 4.
 constexpr unsigned message_word(unsigned i) {
   return i < 16 ? i : i < 32 ? (1 + 5 * i) % 16 : i < 48 ? (5 + 3 * i) % 16 : (7 * i) % 16;
 }
 
-// Read by lanes that have no blocks, so that every lane of a vector reads something; their
-// results are dropped.
+// Lanes with no blocks read this block, and their results are dropped.
 alignas(64) constexpr unsigned char kIdleBlock[64] = {};
 
-// Vectors of kBytes / 4 32-bit words as GNU vector types (gcc and clang), on which the C++
-// operators act word by word and compile to the SSE2 or AVX2 instruction of the including file.
-// The round functions are written with and, or, xor and not, leaving as little as possible
-// after b, the word the previous step produced, as the scalar core does; each returns
-// sum + f(b, c, d):
-//   F = d xor (b and (c xor d))           two operations on b
-//   G = (c and not d) + (b and d)         one; the terms share no bit, so + is or
-//   H = b xor (c xor d)                   one
-//   I = c xor (b or not d)                two
-// Rotations are two shifts and an or.
+// GNU vector types (gcc and clang), whose operators compile to the SSE2 or AVX2 instructions of
+// the including file. The round functions take the scalar core's forms (md5.cpp), which leave as
+// little as possible after b.
 template <unsigned kBytes>
 struct WordVectors {
   typedef std::uint32_t V __attribute__((vector_size(kBytes)));
   static constexpr unsigned kWidth = kBytes / 4;
-  // Host-order words at any address (memcpy compiles to one unaligned vector move).
+  // Any address will do: memcpy compiles to one unaligned vector move.
   static V load(const void* p) {
     V v;
     std::memcpy(&v, p, sizeof v);
@@ -76,7 +65,7 @@ struct WordVectors {
   }
 };
 
-// The kernel over the vector operations Ops, which provide:
+// Ops provides:
 //   V, kWidth                 a vector of kWidth lanes of 32-bit words (a multiple of 4)
 //   load(p), store(p, v)      kWidth consecutive words at p, lane 0 first
 //   row(lane, offset)         the 16 bytes at lane[4m + j] + offset as piece m of the vector
@@ -91,8 +80,8 @@ struct LaneKernel {
   using V = typename Ops::V;
   static constexpr unsigned kWidth = Ops::kWidth;
 
-  // X[k] = word k of every lane's block: each 16-byte quarter of the blocks, four rows of
-  // pieces of kWidth / 4 lanes, is transposed within the pieces.
+  // X[k] = word k of every lane's block, by transposing each 16-byte quarter of the blocks
+  // within the pieces.
   static void load_words(V X[16], const unsigned char* const lane[kWidth]) {
     for (unsigned q = 0; q < 4; ++q) {
       const V r0 = Ops::row(lane + 0, 16 * q), r1 = Ops::row(lane + 1, 16 * q);
@@ -106,8 +95,8 @@ struct LaneKernel {
     }
   }
 
-  // Step i: a = b + ((a + f(b, c, d) + X[k] + T[i]) <<< s). Word a of the step is v[-i mod 4],
-  // b, c and d the ones after it, as the [abcd], [dabc], [cdab], [bcda] pattern of the RFC.
+  // Word a of step i is v[-i mod 4], and b, c and d follow it, as in the RFC's [abcd], [dabc],
+  // [cdab], [bcda] pattern.
   template <unsigned i>
   static void step(V v[4], const V X[16]) {
     constexpr unsigned a = (4 - i % 4) % 4, b = (a + 1) % 4, c = (a + 2) % 4, d = (a + 3) % 4;
@@ -125,7 +114,7 @@ struct LaneKernel {
     v[a] = Ops::add(v[b], Ops::template rotl<kShift[i / 16][i % 4]>(mixed));
   }
 
-  // Steps i .. i + n - 1, written out by halving.
+  // Unrolls steps i .. i + n - 1 by halving.
   template <unsigned i, unsigned n>
   static void steps(V v[4], const V X[16]) {
     if constexpr (n == 1) {
@@ -136,8 +125,7 @@ struct LaneKernel {
     }
   }
 
-  // The contract of md5_lanes_kernel_* in md5_lanes.h. The vectors' lanes past count read a
-  // block of zeros, and their results are dropped.
+  // The contract of md5_lanes_kernel_* in md5_lanes.h.
   static void compress(Md5Lanes* set, const unsigned* lanes, unsigned count, std::size_t blocks) {
     const unsigned char* lane[kWidth];
     std::size_t advance[kWidth];
@@ -165,8 +153,7 @@ struct LaneKernel {
   }
 };
 
-// Ops of twice the width: two vectors of Ops side by side, lanes 0 .. Ops::kWidth - 1 in the
-// first, whose independent steps the processor overlaps.
+// Two vectors of Ops side by side, whose independent steps the processor overlaps.
 template <class Ops>
 struct Twice {
   struct V {

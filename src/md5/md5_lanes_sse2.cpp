@@ -1,6 +1,5 @@
-// MD5 (RFC 1321) in SSE2 lanes: the kernel of md5_lanes_kernel.h on 128-bit vectors of four
-// lanes, one vector or two side by side. Compiled with -msse2; md5_lanes.cpp calls it only
-// where the processor has SSE2.
+// MD5 (RFC 1321) in SSE2 lanes, four to a vector. Compiled with -msse2; md5_lanes.cpp calls it
+// only where the processor has SSE2.
 // SPDX-License-Identifier: MIT
 #include "md5/md5_lanes.h"
 
@@ -11,7 +10,6 @@
 
 namespace {
 
-// 128-bit vectors: the words of WordVectors, with SSE2's unpacks.
 struct Sse2 : WordVectors<16> {
   static __m128i m(V v) { return (__m128i)v; }
   static V row(const unsigned char* const* lane, unsigned offset) { return load(lane[0] + offset); }

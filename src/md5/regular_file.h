@@ -8,8 +8,8 @@
 
 namespace cipherkit {
 
-// An open regular file, read from its start; closed when the object goes. Closing a file that
-// was only read loses nothing, whatever the system reports, so nothing is checked there.
+// Closing a file that was only read loses nothing, whatever the system reports, so the
+// destructor checks nothing.
 class RegularFile {
  public:
   RegularFile() = default;
@@ -17,18 +17,17 @@ class RegularFile {
   RegularFile& operator=(const RegularFile&) = delete;
   ~RegularFile();
 
-  // Opens path (in the platform's narrow encoding) when it names a regular file. Anything else,
-  // a directory, FIFO, socket, named pipe, terminal, console or any other device, is false with
-  // nothing left open, and so is a path that cannot be opened. Telling them apart never waits
-  // for another process: the path is opened in a way that cannot block, and the type is read
-  // from what was opened, before any byte is read.
+  // Opens path (in the platform's narrow encoding) only if it names a regular file; anything
+  // else, such as a directory, FIFO or device, gives false with nothing left open. The path is
+  // opened in a way that cannot block, and the type is read from what was opened, so this never
+  // waits for another process.
   bool open(const char* path);
 
-  // The file's current size in bytes; false when the system cannot tell.
+  // Returns false when the system cannot tell the size.
   bool size(std::uint64_t* bytes) const;
 
-  // Reads up to n bytes (at most 4096) at the current position: the count read, 0 at the end
-  // of the file, -1 on a read error. A read interrupted by a signal is retried.
+  // Reads up to n bytes (n at most 4096). Returns the count read, 0 at the end of the file and -1
+  // on a read error. A read interrupted by a signal is retried.
   std::ptrdiff_t read(unsigned char* buffer, std::size_t n);
 
  private:

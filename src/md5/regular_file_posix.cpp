@@ -1,9 +1,9 @@
-// RegularFile on POSIX systems: open, fstat, read and close on a file descriptor.
+// RegularFile on POSIX systems.
 // SPDX-License-Identifier: MIT
 #if !defined(_WIN32)
 
-// File sizes and positions are 64-bit everywhere, so files of 4 GiB and more are read whole. On
-// 32-bit hosts this asks the C library for the 64-bit off_t; it must come before any include.
+// Files of 4 GiB and more must be read whole, so 32-bit hosts ask the C library for the 64-bit
+// off_t. This must come before any include.
 #if !defined(_FILE_OFFSET_BITS)
 #define _FILE_OFFSET_BITS 64
 #endif
@@ -36,10 +36,10 @@ RegularFile::~RegularFile() {
 }
 
 bool RegularFile::open(const char* path) {
-  // O_NONBLOCK makes every open return at once where a plain one would wait: a FIFO with no
-  // writer, a device waiting for a line or a medium, a file whose lease another process holds.
-  // O_NOCTTY keeps a terminal from becoming the caller's controlling terminal. The type then
-  // comes from the open descriptor itself, so the path cannot change between check and use.
+  // O_NONBLOCK makes the open return at once where a plain one would wait, as for a FIFO with no
+  // writer or a file whose lease another process holds. O_NOCTTY keeps a terminal from becoming
+  // the caller's controlling terminal. The type comes from the open descriptor itself, so the
+  // path cannot change between check and use.
   int fd;
   do {
     fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | kCloseOnExec);

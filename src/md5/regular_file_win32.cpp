@@ -1,4 +1,4 @@
-// RegularFile on Windows: CreateFileA, GetFileType, ReadFile and CloseHandle on a file handle.
+// RegularFile on Windows.
 // SPDX-License-Identifier: MIT
 #if defined(_WIN32)
 
@@ -6,11 +6,10 @@
 
 #include "md5/regular_file.h"
 
-// The five Win32 routines needed, declared here so that the library's sources need no system
-// header beyond the C ones (as in src/object/dll_entry.cpp): the same source builds with
-// mingw-w64 and for the MSVC ABI without the Windows SDK. The types are those of the Win32 API on
-// both ABIs: BOOL is int, DWORD a 32-bit unsigned long, HANDLE a pointer, and a LARGE_INTEGER is
-// written through its 64-bit QuadPart.
+// The Win32 routines are declared here, as in src/object/dll_entry.cpp, so that the same source
+// builds with mingw-w64 and for the MSVC ABI without the Windows SDK. On both ABIs BOOL is int,
+// DWORD a 32-bit unsigned long and HANDLE a pointer, and a LARGE_INTEGER is written through its
+// 64-bit QuadPart.
 extern "C" {
 __declspec(dllimport) void* __stdcall CreateFileA(const char* name, unsigned long access,
                                                   unsigned long share, void* security,
@@ -27,7 +26,6 @@ namespace cipherkit {
 
 namespace {
 
-// The constants of the Windows SDK that go with them, under the SDK's names.
 constexpr unsigned long kGenericRead = 0x80000000u;   // GENERIC_READ
 constexpr unsigned long kFileShareRead = 1;           // FILE_SHARE_READ
 constexpr unsigned long kFileShareWrite = 2;          // FILE_SHARE_WRITE
@@ -35,7 +33,7 @@ constexpr unsigned long kOpenExisting = 3;            // OPEN_EXISTING
 constexpr unsigned long kFileAttributeNormal = 0x80;  // FILE_ATTRIBUTE_NORMAL
 constexpr unsigned long kFileTypeDisk = 1;            // FILE_TYPE_DISK
 
-// INVALID_HANDLE_VALUE, (HANDLE)-1: what CreateFileA returns when it opens nothing.
+// INVALID_HANDLE_VALUE, (HANDLE)-1.
 bool is_invalid_handle(void* handle) {
   return handle == reinterpret_cast<void*>(std::intptr_t{-1});
 }
@@ -47,12 +45,10 @@ RegularFile::~RegularFile() {
 }
 
 bool RegularFile::open(const char* path) {
-  // Opened as the C library's fopen(path, "rb") opens: read access, others may read and write.
-  // No open here waits: a named pipe connects (or fails when all its instances are busy), a
-  // console or device opens as a handle of its own type. Only a disk file is kept; from a pipe
-  // or a character device (CON, NUL, a serial port) a read would wait for another process or
-  // deliver bytes that no size accounts for. A directory does not open without
-  // FILE_FLAG_BACKUP_SEMANTICS.
+  // The sharing is fopen(path, "rb")'s. No open here waits: a named pipe connects or fails, and
+  // a console or device opens as a handle of its own type. Only a disk file is kept, since a read
+  // from a pipe or character device could wait for another process or deliver bytes that no size
+  // accounts for. A directory does not open without FILE_FLAG_BACKUP_SEMANTICS.
   void* handle = CreateFileA(path, kGenericRead, kFileShareRead | kFileShareWrite, nullptr,
                              kOpenExisting, kFileAttributeNormal, nullptr);
   if (is_invalid_handle(handle)) return false;

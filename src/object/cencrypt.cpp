@@ -21,13 +21,10 @@ CEncrypt::CEncrypt()
       m_pfnCAST_encrypt(cast_encrypt_block),
       m_pfnCAST_decrypt(cast_decrypt_block) {}
 
-// Defined here, not in the header, so that they stay exported members with a fixed meaning:
-// copying the routine table.
+// Defined here, not in the header, so that they stay exported members that copy the routine
+// table.
 CEncrypt::CEncrypt(const CEncrypt& other) = default;
 CEncrypt& CEncrypt::operator=(const CEncrypt& other) = default;
-
-// Each operation is one indirect call; the DES block operations add the SP table, RC5 and
-// CAST-128 their fixed key length (and RC5 its round count).
 
 void CEncrypt::DES_set_key(const unsigned char* key, DES_ks* schedule) {
   m_pfnDES_set_key(key, schedule);

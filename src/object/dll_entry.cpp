@@ -1,12 +1,11 @@
-// The DLL entry point (Windows only): the library needs no thread notifications and has no
-// start-up or shut-down work, since all its tables are constant data.
+// The DLL entry point. The library needs no thread notifications and has no start-up or
+// shut-down work, since all its tables are constant data.
 // SPDX-License-Identifier: MIT
 #if defined(_WIN32)
 
-// The two Win32 declarations needed, written out so that the library's sources need no system
-// header beyond the C ones (the same source builds with mingw-w64 and for the MSVC ABI). The
-// types are those of the Win32 API on both ABIs: BOOL is int, DWORD is a 32-bit unsigned long,
-// HMODULE and HINSTANCE are opaque handles.
+// Written out so that the same source builds with mingw-w64 and for the MSVC ABI without the
+// Windows SDK. On both ABIs BOOL is int, DWORD a 32-bit unsigned long and HINSTANCE an opaque
+// handle.
 extern "C" {
 struct HINSTANCE__;
 __declspec(dllimport) int __stdcall DisableThreadLibraryCalls(HINSTANCE__* module);
@@ -17,9 +16,8 @@ namespace {
 constexpr unsigned long kDllProcessAttach = 1;  // DLL_PROCESS_ATTACH
 }
 
-// Returns TRUE for every notification. DisableThreadLibraryCalls may fail (it does for a DLL with
-// a static TLS directory, as mingw's runtime adds); thread notifications then keep arriving and
-// are simply ignored here.
+// DisableThreadLibraryCalls fails for a DLL with a static TLS directory, which mingw's runtime
+// adds; the thread notifications that then arrive are ignored.
 extern "C" int __stdcall DllMain(HINSTANCE__* module, unsigned long reason, void* /*reserved*/) {
   if (reason == kDllProcessAttach) DisableThreadLibraryCalls(module);
   return 1;

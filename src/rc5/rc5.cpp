@@ -1,5 +1,5 @@
 // RC5-32 key expansion and block transforms (R. L. Rivest, "The RC5 Encryption Algorithm",
-// 1994; RFC 2040). Words are 32 bits, blocks 64 bits; 8, 12 or 16 rounds.
+// 1994; RFC 2040).
 // SPDX-License-Identifier: MIT
 #include "rc5/rc5.h"
 
@@ -15,19 +15,17 @@ using std::uint32_t;
 constexpr uint32_t kP32 = 0xB7E15163u;
 constexpr uint32_t kQ32 = 0x9E3779B9u;
 
-// The key-word buffer bounds the key: 64 words of 4 bytes.
+// The key-word buffer bounds the key.
 constexpr int kKeyWords = 64;
 constexpr int kMaxKeyBytes = 4 * kKeyWords;
 
-// The key expansion is one long dependency chain, so its speed is the length of that chain. The
-// optimiser barrier keeps the generated code on the short chain.
-//
-// grouped(v) returns v unchanged but opaque, so that a partial sum keeps the grouping written:
-// (S[i] + A) + B and (L[j] + B) + A put one add between the newest value and the rotation, while
-// a regrouped sum (or a three-operand address computation) puts two or three there.
+// The key expansion is one long dependency chain, so its speed is the chain's length. grouped(v)
+// keeps a partial sum's grouping as written: (S[i] + A) + B and (L[j] + B) + A put one add
+// between the newest value and the rotation, where a regrouped sum or a three-operand address
+// computation puts two or three.
 inline uint32_t grouped(uint32_t v) { return cipherkit::opaque(v); }
 
-// One mixing step on S[i] and L[j], with the table entry's current value passed in.
+// s_value is the table entry's current value.
 inline void mix_step(uint32_t& s_entry, uint32_t s_value, uint32_t& l_entry, uint32_t& a,
                      uint32_t& b) {
   const uint32_t sa = grouped(s_value + a);
@@ -36,10 +34,9 @@ inline void mix_step(uint32_t& s_entry, uint32_t s_value, uint32_t& l_entry, uin
   b = l_entry = rotl32(lb + a, a + b);
 }
 
-// The mixing loop for a table of T entries and C <= T key words, unrolled at compile time: step
-// k works on S[k mod T] and L[k mod C], so neither index exists at run time and the key words
-// stay in registers. The first pass meets the initial table P32 + i * Q32 as constants. Used for
-// the parameters that the cipher object always asks for (16-byte key, 12 rounds).
+// The mixing loop unrolled at compile time, so that no index exists at run time and the key words
+// stay in registers; the first pass meets the initial table as constants. Used for the parameters
+// that the cipher object always asks for (16-byte key, 12 rounds).
 template <int T, int C>
 struct UnrolledMix {
   static_assert(C <= T, "three passes over the table");
@@ -51,10 +48,9 @@ struct UnrolledMix {
       if constexpr (K < T) {
         mix_step(s[i], kP32 + static_cast<uint32_t>(i) * kQ32, l[K % C], a, b);
       } else {
-        // At the start of each later pass the table pointer goes through the barrier: the
-        // optimiser can no longer tell that it points where the last pass stored, so it reads
-        // the entries back from the record instead of keeping a whole pass's values alive in
-        // registers (which spills them, with a store and reload in the chain).
+        // The barrier makes the optimiser read the entries back from the record instead of
+        // keeping a whole pass's values in registers, which would spill them and put a store and
+        // reload in the chain.
         if constexpr (i == 0) s = cipherkit::opaque(s);
         mix_step(s[i], s[i], l[K % C], a, b);
       }
@@ -67,14 +63,14 @@ struct UnrolledMix {
     for (int j = 0; j < C; ++j) l[j] = key_words[j];
     uint32_t a = 0;
     uint32_t b = 0;
-    // l is key material. With constant indices it lives in registers where there are enough of
-    // them; a wipe here would take its address and move it to memory, into the chain. Where it
+    // l is key material, but with constant indices it lives in registers where there are enough
+    // of them. A wipe here would take its address and move it to memory, into the chain. Where it
     // spills (32-bit x86), rc5_make_schedule clears the stack instead.
     steps<0>(s, l, a, b);
   }
 };
 
-// Round k (1-based) of encryption and its inverse; S[2k] and S[2k + 1] are the round's entries.
+// k counts from 1.
 inline void encrypt_round(uint32_t& a, uint32_t& b, const uint32_t* s, int k) {
   a = rotl32(a ^ b, b) + s[2 * k];
   b = rotl32(b ^ a, a) + s[2 * k + 1];
@@ -86,14 +82,13 @@ inline void decrypt_round(uint32_t& a, uint32_t& b, const uint32_t* s, int k) {
 }
 
 void make_schedule(rc5_key_st* schedule, int length, const unsigned char* key, int rounds) {
-  // Lengths outside 0..256 are clamped, so no length reads or writes outside the buffers.
+  // Lengths outside 0..256 are clamped, so that no length reads or writes outside the buffers.
   const int key_bytes = length < 0 ? 0 : (length > kMaxKeyBytes ? kMaxKeyBytes : length);
   const int r = (rounds == 8 || rounds == 12) ? rounds : 16;
   const int t = 2 * r + 2;
-  // c = ceil(key_bytes / 4) key words, and one zero word for the empty key.
+  // The empty key has one zero word.
   const int c = key_bytes == 0 ? 1 : (key_bytes + 3) / 4;
 
-  // Key bytes into words, least significant byte first: two words at a time, then the tail.
   uint32_t key_words[kKeyWords];
   int k = 0;
   int w = 0;
@@ -119,15 +114,14 @@ void make_schedule(rc5_key_st* schedule, int length, const unsigned char* key, i
   schedule->round_count = r;
   uint32_t* s = schedule->expanded_key;
 
-  // 3 * max(t, c) mixing steps, as three passes over the longer of S and L while the index into
-  // the other one wraps by compare and reset.
+  // Three passes over the longer of S and L, while the index into the other one wraps.
   if (t == 26 && c == 4) {
     UnrolledMix<26, 4>::run(s, key_words);
   } else if (c <= t) {
     uint32_t a = 0;
     uint32_t b = 0;
     int j = 0;
-    // The first pass meets the initial table, P32 + i * Q32, computed on the way.
+    // The first pass computes the initial table on the way.
     uint32_t initial = kP32;
     for (int i = 0; i < t; ++i, initial += kQ32) {
       mix_step(s[i], initial, key_words[j], a, b);
@@ -153,13 +147,12 @@ void make_schedule(rc5_key_st* schedule, int length, const unsigned char* key, i
     }
   }
 
-  // The key words are key material: clear the ones this key used.
   cipherkit::secure_wipe(key_words, sizeof key_words[0] * static_cast<std::size_t>(c));
 }
 
 }  // namespace
 
-// The body runs so that none of its working values stays on the stack (src/bits.h).
+// The key's working values must not stay on the stack (src/bits.h).
 void rc5_make_schedule(rc5_key_st* schedule, int length, const unsigned char* key, int rounds) {
   cipherkit::without_stack_residue([=] { make_schedule(schedule, length, key, rounds); });
 }
@@ -176,7 +169,7 @@ void rc5_encrypt_block(unsigned char* block, const rc5_key_st* schedule) {
   encrypt_round(a, b, s, 6);
   encrypt_round(a, b, s, 7);
   encrypt_round(a, b, s, 8);
-  // The one decision on the count: 8 rounds unless the record says exactly 12 or 16.
+  // 8 rounds unless the record says exactly 12 or 16.
   switch (schedule->round_count) {
     case 16:
       encrypt_round(a, b, s, 9);
@@ -205,7 +198,6 @@ void rc5_decrypt_block(unsigned char* block, const rc5_key_st* schedule) {
   const uint32_t* s = schedule->expanded_key;
   uint32_t a = cipherkit::load_u32_host(block);
   uint32_t b = cipherkit::load_u32_host(block + 4);
-  // The one decision on the count, taken first; every path ends with rounds 8 to 1.
   switch (schedule->round_count) {
     case 16:
       decrypt_round(a, b, s, 16);

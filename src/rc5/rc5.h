@@ -7,24 +7,20 @@
 
 #include "cipherkit.h"
 
-// Expands length key bytes with the requested round count (8, 12 or 16; anything else becomes
-// 16). Writes round_count and expanded_key[0 .. 2r + 1] only.
+// A round count other than 8, 12 or 16 becomes 16. Writes round_count and
+// expanded_key[0 .. 2r + 1] only.
 void rc5_make_schedule(rc5_key_st* schedule, int length, const unsigned char* key, int rounds);
-// One block in place (any address); 12 or 16 rounds when round_count says so, 8 otherwise.
+// One block in place, at any address: 12 or 16 rounds when round_count says so, 8 otherwise.
 void rc5_encrypt_block(unsigned char* block, const rc5_key_st* schedule);
 void rc5_decrypt_block(unsigned char* block, const rc5_key_st* schedule);
 
-// n blocks of the standard's bytes from in to out (in may be out, otherwise no overlap), through
-// the multi-block routines of the processor path in use (cpu/cpu.h) where there are enough.
+// in may equal out but must not otherwise overlap it.
 void rc5_crypt_blocks(const rc5_key_st* schedule, const unsigned char* in, unsigned char* out,
                       std::size_t n, bool encrypt);
-// The blocks the path in use works on at once (1: one block at a time).
+// The blocks the path in use works on at once, 1 for one at a time.
 std::size_t rc5_parallel_blocks();
 
-// The x86 multi-block routines (rc5_blocks_avx2.cpp, rc5_blocks_avx512.cpp), for the choice in
-// rc5_blocks.cpp: n blocks of the standard's bytes, n a multiple of the number in the name, in
-// may be out, any alignment; the round count and the words as rc5_encrypt_block reads them.
-// Built only where CIPHERKIT_X86_SIMD is defined.
+// n must be a multiple of the number in the name. Built only where CIPHERKIT_X86_SIMD is defined.
 using Rc5BlocksKernel = void(const rc5_key_st* schedule, const unsigned char* in,
                              unsigned char* out, std::size_t n, bool encrypt);
 Rc5BlocksKernel rc5_blocks_avx2_16;

@@ -1,5 +1,4 @@
-// RC5-32 over runs of blocks: the multi-block routine of the processor path in use, then the
-// one-block routines for what is left.
+// RC5-32 over runs of blocks.
 // SPDX-License-Identifier: MIT
 #include "blocks.h"
 #include "rc5/rc5.h"
@@ -10,8 +9,6 @@ namespace {
 using cipherkit::BlocksPath;
 using cipherkit::CpuPath;
 
-// The portable routine: plain words, four blocks side by side. A block's rounds are one chain
-// of xor, rotate and add; four independent chains keep the processor's units busy.
 struct Words {
   using V = std::uint32_t;
   static constexpr std::size_t kLanes = 1;
@@ -47,8 +44,8 @@ void one_block(const rc5_key_st* schedule, const unsigned char* in, unsigned cha
   });
 }
 
-// Widest path first. SSE2 has no per-lane shift, and a rotation built from its multiplications
-// costs more instructions per block than the plain words do: it takes the portable routine.
+// Widest path first. SSE2 takes the portable routine: it has no per-lane shift, and a rotation
+// built from its multiplications costs more per block than plain words do.
 constexpr BlocksPath<rc5_key_st> kPaths[] = {
 #ifdef CIPHERKIT_X86_SIMD
     {CpuPath::kAvx512,
@@ -63,7 +60,7 @@ constexpr BlocksPath<rc5_key_st> kPaths[] = {
 
 void rc5_crypt_blocks(const rc5_key_st* schedule, const unsigned char* in, unsigned char* out,
                       std::size_t n, bool encrypt) {
-  // One block needs no processor path: the portable path\'s one-block routine is every path\'s.
+  // Every path's one-block routine is the portable one.
   cipherkit::run_blocks(
       n == 1 ? kPaths[sizeof kPaths / sizeof kPaths[0] - 1] : cipherkit::blocks_path_in_use(kPaths),
       schedule, in, out, n, encrypt);

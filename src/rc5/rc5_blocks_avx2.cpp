@@ -1,6 +1,6 @@
-// RC5-32 in AVX2 lanes: eight blocks to a 256-bit vector, two vectors side by side. AVX2 has
-// per-lane shifts (vpsllvd, vpsrlvd) but no rotate: each is two shifts and an or. Compiled with
-// -mavx2; rc5_blocks.cpp calls it only where the processor has AVX2.
+// RC5-32 in AVX2 lanes, eight blocks to a vector. AVX2 has per-lane shifts but no rotate, so
+// each rotation is two shifts and an or. Compiled with -mavx2; rc5_blocks.cpp calls it only where
+// the processor has AVX2.
 // SPDX-License-Identifier: MIT
 #include "rc5/rc5.h"
 
@@ -14,12 +14,11 @@ namespace {
 struct Avx2 {
   using V = __m256i;
   static constexpr std::size_t kLanes = 8;
-  // x86 is little-endian: each 32-bit word loaded is the standard's four bytes, least
-  // significant first, as RC5 reads them. Within each 128-bit half (the shuffles work within
-  // halves) the words go to A0 A1 B0 B1 order, and the 64-bit unpacking gathers the A and B
-  // pairs: a and b hold blocks 0, 1, 4, 5 in their lower halves and 2, 3, 6, 7 in the upper ones,
-  // and store's 32-bit unpacking puts every block back. Integer shuffles only: a floating-point
-  // type makes the MSVC-ABI build reference the C runtime's __fltused, which the DLL does not link.
+  // RC5 reads words least significant byte first, as x86 loads them. Within each 128-bit half
+  // the words go to A0 A1 B0 B1 order, and the 64-bit unpacking gathers the A and B pairs;
+  // store's 32-bit unpacking puts every block back. The shuffles are integer ones because a
+  // floating-point type makes the MSVC-ABI build reference the C runtime's __fltused, which the
+  // DLL does not link.
   static void load(const unsigned char* p, V& a, V& b) {
     const V x = _mm256_shuffle_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(p)),
                                      _MM_SHUFFLE(3, 1, 2, 0));

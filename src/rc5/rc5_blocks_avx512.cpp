@@ -1,7 +1,6 @@
-// RC5-32 in AVX-512 lanes: sixteen blocks to a 512-bit vector, two vectors side by side, with
-// AVX-512F's per-lane rotates (vprolvd, vprorvd, which take the count modulo 32 as RC5 does).
-// Compiled with -mavx512f; rc5_blocks.cpp calls it only where the processor has AVX-512 and the
-// operating system saves its registers.
+// RC5-32 in AVX-512 lanes, sixteen blocks to a vector, with per-lane rotates that take the count
+// modulo 32 as RC5 does. Compiled with -mavx512f; rc5_blocks.cpp calls it only where the
+// processor has AVX-512 and the operating system saves its registers.
 // SPDX-License-Identifier: MIT
 #include "rc5/rc5.h"
 
@@ -12,17 +11,15 @@
 
 namespace {
 
-// gcc 12 reports the pass-through operand that several unmasked AVX-512 intrinsics take from
-// _mm512_undefined_*() as used uninitialized; their masked forms with every element selected
-// are the same instructions with the operand given.
+// Several AVX-512 intrinsics take their pass-through operand from _mm512_undefined_*(), which
+// gcc 12 reports as used uninitialized; the masked forms with every element selected avoid that.
 constexpr __mmask16 kAll = 0xffff;
 constexpr __mmask8 kAll64 = 0xff;
 
 struct Avx512 {
   using V = __m512i;
   static constexpr std::size_t kLanes = 16;
-  // As in the AVX2 routine, within each 128-bit quarter: little-endian words, integer shuffles
-  // only, each quarter of a and b holding two blocks of each 64-byte half.
+  // The AVX2 routine's arrangement, in each 128-bit quarter.
   static void load(const unsigned char* p, V& a, V& b) {
     const V x = _mm512_mask_shuffle_epi32(_mm512_loadu_si512(p), kAll, _mm512_loadu_si512(p),
                                           _MM_PERM_DBCA);

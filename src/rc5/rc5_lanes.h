@@ -1,8 +1,6 @@
-// RC5-32 (Rivest, "The RC5 Encryption Algorithm") on vectors of 32-bit lanes: one block's A in
-// a lane of one vector, its B in the same lane of another, several vectors side by side. Written
-// once for every multi-block routine: rc5_blocks.cpp includes it with plain words (one lane, the
-// portable path's interleaved blocks), rc5_blocks_avx2.cpp and rc5_blocks_avx512.cpp with
-// vectors.
+// RC5-32 (Rivest, "The RC5 Encryption Algorithm") on several blocks at once, written once for
+// every multi-block routine: rc5_blocks.cpp includes it with plain words, rc5_blocks_avx2.cpp and
+// rc5_blocks_avx512.cpp with vectors.
 // SPDX-License-Identifier: MIT
 #ifndef CIPHERKIT_SRC_RC5_RC5_LANES_H
 #define CIPHERKIT_SRC_RC5_RC5_LANES_H
@@ -12,21 +10,20 @@
 
 #include "rc5/rc5.h"
 
-// Internal linkage on purpose: each including file compiles this for its own instruction set,
-// and a definition the linker could share between files would let one file's instructions run
-// where only another's are allowed.
+// Internal linkage on purpose. Each including file compiles this for its own instruction set,
+// and a definition the linker shared between files could run one file's instructions where only
+// another's are allowed.
 namespace {
 
 // Ops provides
 //   V, kLanes                   a vector of kLanes 32-bit words
 //   load(p, a, b), store(p, a, b)
-//                               kLanes blocks at p (any address) to and from A and B words in
-//                               lanes; the lanes may hold the blocks in any order that store
-//                               undoes
+//                               kLanes blocks at p (any address) to and from A and B, in any
+//                               lane order that store undoes
 //   set1, add, sub, xor_        word by word
 //   rotl(x, n), rotr(x, n)      each word of x rotated by the low five bits of that word of n
-// A round's steps depend on each other (xor, rotate, add), so one vector leaves most of the
-// execution units idle: kGroups vectors of blocks go through each step side by side.
+// A round's steps depend on each other, so one vector leaves most of the execution units idle,
+// and kGroups vectors go through each step side by side.
 template <typename Ops, unsigned kGroups>
 struct Rc5Lanes {
   using V = typename Ops::V;
@@ -79,8 +76,7 @@ struct Rc5Lanes {
     }
   }
 
-  // The entry point of rc5.h: the record's round count chooses the unrolled body, 8 rounds
-  // unless it says exactly 12 or 16, as the one-block routines do.
+  // 8 rounds unless the record says exactly 12 or 16, as in the one-block routines.
   static void run(const rc5_key_st* schedule, const unsigned char* in, unsigned char* out,
                   std::size_t n, bool encrypt) {
     const std::uint32_t* s = schedule->expanded_key;
