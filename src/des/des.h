@@ -20,7 +20,8 @@ extern const std::int32_t des_shift_flags[16];
 void des_make_schedule(const unsigned char* key, DES_ks* schedule);
 
 // One block in place, at any address. A zero encrypt decrypts. The sp table is laid out as
-// des_sp_table.
+// des_sp_table. The int, unlike the library's other direction flags, is CEncrypt's: its
+// DES_encrypt1 member points here.
 void des_crypt_block(unsigned char* block, const DES_ks* schedule, const std::uint32_t* sp,
                      int encrypt);
 
