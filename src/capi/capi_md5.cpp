@@ -43,6 +43,16 @@ T* allocate() {
   return made;
 }
 
+// The *_copy functions: a new context holding what `from` holds.
+template <typename T>
+int copy_into(const T* from, T** copy) {
+  if (from == nullptr || copy == nullptr) return CIPHERKIT_ERROR_NULL_POINTER;
+  *copy = allocate<T>();
+  if (*copy == nullptr) return CIPHERKIT_ERROR_NO_MEMORY;
+  **copy = *from;
+  return CIPHERKIT_OK;
+}
+
 template <typename T>
 void release(T* p) {
   if (p == nullptr) return;
@@ -104,11 +114,7 @@ int cipherkit_md5_new(cipherkit_md5** md5) {
 }
 
 int cipherkit_md5_copy(const cipherkit_md5* md5, cipherkit_md5** copy) {
-  if (md5 == nullptr || copy == nullptr) return CIPHERKIT_ERROR_NULL_POINTER;
-  *copy = allocate<cipherkit_md5>();
-  if (*copy == nullptr) return CIPHERKIT_ERROR_NO_MEMORY;
-  **copy = *md5;
-  return CIPHERKIT_OK;
+  return copy_into(md5, copy);
 }
 
 int cipherkit_md5_reset(cipherkit_md5* md5) {
@@ -160,11 +166,7 @@ int cipherkit_hmac_md5_new(cipherkit_hmac_md5** hmac, const uint8_t* key, size_t
 }
 
 int cipherkit_hmac_md5_copy(const cipherkit_hmac_md5* hmac, cipherkit_hmac_md5** copy) {
-  if (hmac == nullptr || copy == nullptr) return CIPHERKIT_ERROR_NULL_POINTER;
-  *copy = allocate<cipherkit_hmac_md5>();
-  if (*copy == nullptr) return CIPHERKIT_ERROR_NO_MEMORY;
-  **copy = *hmac;
-  return CIPHERKIT_OK;
+  return copy_into(hmac, copy);
 }
 
 int cipherkit_hmac_md5_reset(cipherkit_hmac_md5* hmac) {
