@@ -108,7 +108,8 @@ std::string main_help() {
          "\n"
          "Ciphers: " +
          cipherkit_client::cipher_names(" and ") +
-         "; 'cipherkit list' shows their names, key sizes and modes.\n"
+         ".\n"
+         "'cipherkit list' shows their other names, key sizes, round counts and modes.\n"
          "\n"
          "Options:\n"
          "  -h, --help       show this help and exit\n"
