@@ -139,18 +139,26 @@ class EntryProbe {
   long(__cdecl* count_)(unsigned long) = nullptr;
 };
 
-void start_and_join_a_thread() {
+// With the probe loaded: its one process notification, and the loader's flags for it (into
+// flags), then a thread started and joined. False, having failed the test, when the probe or
+// its loader entry is missing.
+bool flags_then_a_thread(const EntryProbe& probe, ULONG& flags) {
+  EXPECT_TRUE(probe.ok());
+  if (!probe.ok()) return false;
+  EXPECT_EQ(probe.count(DLL_PROCESS_ATTACH), 1);
+  const LoaderEntry* entry = loader_entry(probe.module());
+  EXPECT_NE(entry, nullptr) << "the probe is not in the loader's list";
+  if (entry == nullptr) return false;
+  flags = entry->flags;
   std::thread([] {}).join();
+  return true;
 }
 
 TEST(MsvcDllEntry, ThreadStartedAfterLoadingGetsNoNotification) {
   EntryProbe probe(CIPHERKIT_MSVC_PROBE_PATH);
-  ASSERT_TRUE(probe.ok());
-  EXPECT_EQ(probe.count(DLL_PROCESS_ATTACH), 1);
-  const LoaderEntry* entry = loader_entry(probe.module());
-  ASSERT_NE(entry, nullptr);
-  EXPECT_NE(entry->flags & kNoThreadCalls, 0u);
-  start_and_join_a_thread();
+  ULONG flags = 0;
+  ASSERT_TRUE(flags_then_a_thread(probe, flags));
+  EXPECT_NE(flags & kNoThreadCalls, 0u);
   EXPECT_EQ(probe.count(DLL_THREAD_ATTACH), 0);
   EXPECT_EQ(probe.count(DLL_THREAD_DETACH), 0);
   EXPECT_EQ(probe.count(DLL_PROCESS_DETACH), 0);
@@ -161,12 +169,9 @@ TEST(MsvcDllEntry, ThreadStartedAfterLoadingGetsNoNotification) {
 // control, so the flag read above is not always set.
 TEST(MsvcDllEntry, ControlWithoutDllMainSeesTheThread) {
   EntryProbe probe(CIPHERKIT_MSVC_PROBE_CONTROL_PATH);
-  ASSERT_TRUE(probe.ok());
-  EXPECT_EQ(probe.count(DLL_PROCESS_ATTACH), 1);
-  const LoaderEntry* entry = loader_entry(probe.module());
-  ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->flags & kNoThreadCalls, 0u);
-  start_and_join_a_thread();
+  ULONG flags = 0;
+  ASSERT_TRUE(flags_then_a_thread(probe, flags));
+  EXPECT_EQ(flags & kNoThreadCalls, 0u);
   EXPECT_GE(probe.count(DLL_THREAD_ATTACH), 1);
   EXPECT_GE(probe.count(DLL_THREAD_DETACH), 1);
 }
