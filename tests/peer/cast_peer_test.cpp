@@ -15,10 +15,7 @@
 #if defined(CIPHERKIT_HAVE_CRYPTOPP)
 #include <cryptopp/cast.h>
 #endif
-#if defined(CIPHERKIT_HAVE_TOMCRYPT)
-#include <tomcrypt.h>
-#undef byte  // a libtomcrypt macro; Crypto++ (included first) has a type of that name
-#endif
+#include "peer/peer_tomcrypt.h"
 #if defined(CIPHERKIT_HAVE_BOTAN)
 #include <botan/block_cipher.h>
 

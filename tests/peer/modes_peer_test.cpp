@@ -37,18 +37,13 @@
 #include <cryptopp/modes.h>
 #include <cryptopp/rc5.h>
 #endif
-#if defined(CIPHERKIT_HAVE_GCRYPT)
-#include <gcrypt.h>
-#endif
+#include "peer/peer_gcrypt.h"
 #if defined(CIPHERKIT_HAVE_BOTAN)
 #include <botan/cipher_mode.h>
 #include <botan/exceptn.h>
 #include <botan/stream_cipher.h>
 #endif
-#if defined(CIPHERKIT_HAVE_TOMCRYPT)
-#include <tomcrypt.h>
-#undef byte  // a libtomcrypt macro; Crypto++ (included first) has a type of that name
-#endif
+#include "peer/peer_tomcrypt.h"
 
 namespace {
 
@@ -220,8 +215,7 @@ Answer gcrypt_crypt(const Job& job) {
   if (job.cipher == "3des") algo = GCRY_CIPHER_3DES;
   if (job.cipher == "idea") algo = GCRY_CIPHER_IDEA;
   if (algo == 0 || job.mode.padding != Padding::none) return kUnsupported;
-  EXPECT_NE(gcry_check_version(nullptr), nullptr);
-  if (gcry_cipher_algo_info(algo, GCRYCTL_TEST_ALGO, nullptr, nullptr) != 0) return kUnsupported;
+  if (!cipherkit_peer::gcrypt_has(algo)) return kUnsupported;
   const Mode m = job.mode.mode;
   const int mode = m == Mode::ecb     ? GCRY_CIPHER_MODE_ECB
                    : m == Mode::cbc   ? GCRY_CIPHER_MODE_CBC

@@ -11,9 +11,7 @@
 #if defined(CIPHERKIT_HAVE_CRYPTOPP)
 #include <cryptopp/rc5.h>
 #endif
-#if defined(CIPHERKIT_HAVE_TOMCRYPT)
-#include <tomcrypt.h>
-#endif
+#include "peer/peer_tomcrypt.h"
 
 namespace {
 
