@@ -8,15 +8,8 @@
 
 #include "cipherkit.h"
 #include "peer/peer_checks.h"
+#include "peer/peer_libraries.h"
 #include "support/test_support.h"
-
-#if defined(CIPHERKIT_HAVE_CRYPTOPP)
-#include <cryptopp/idea.h>
-#endif
-#include "peer/peer_gcrypt.h"
-#if defined(CIPHERKIT_HAVE_BOTAN)
-#include <botan/block_cipher.h>
-#endif
 
 namespace {
 

@@ -14,36 +14,8 @@
 #include <vector>
 
 #include "modes_support.h"
+#include "peer/peer_libraries.h"
 #include "support/test_support.h"
-
-#if defined(CIPHERKIT_HAVE_NETTLE)
-#include <nettle/cast128.h>
-#include <nettle/cbc.h>
-#include <nettle/cfb.h>
-#include <nettle/ctr.h>
-#include <nettle/des.h>
-// nettle names its mode functions through macros (cbc_encrypt is nettle_cbc_encrypt), and
-// libtomcrypt has functions of those plain names: call nettle's by their own.
-#undef cbc_encrypt
-#undef cbc_decrypt
-#undef cfb_encrypt
-#undef cfb_decrypt
-#endif
-#if defined(CIPHERKIT_HAVE_CRYPTOPP)
-#include <cryptopp/cast.h>
-#include <cryptopp/des.h>
-#include <cryptopp/filters.h>
-#include <cryptopp/idea.h>
-#include <cryptopp/modes.h>
-#include <cryptopp/rc5.h>
-#endif
-#include "peer/peer_gcrypt.h"
-#if defined(CIPHERKIT_HAVE_BOTAN)
-#include <botan/cipher_mode.h>
-#include <botan/exceptn.h>
-#include <botan/stream_cipher.h>
-#endif
-#include "peer/peer_tomcrypt.h"
 
 namespace {
 
