@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "support/test_support.h"
@@ -14,14 +15,6 @@ namespace {
 using cipherkit_client::Bytes;
 using cipherkit_client::hex;
 using cipherkit_client::to_hex;
-
-struct Case {
-  const char* name;
-  const char* plaintext;
-  const char* ciphertext;
-  std::unique_ptr<cipherkit::BlockCipher> (*make)(IEncrypt&, const Bytes& key);
-  const char* key;
-};
 
 std::unique_ptr<cipherkit::BlockCipher> make_des(IEncrypt& e, const Bytes& k) {
   return std::make_unique<cipherkit::Des>(e, k.data());
@@ -52,37 +45,50 @@ std::unique_ptr<cipherkit::BlockCipher> make_library_idea(IEncrypt&, const Bytes
   return std::make_unique<cipherkit::LibraryCipher>(CIPHERKIT_IDEA, k.data(), k.size());
 }
 
+using Maker = std::unique_ptr<cipherkit::BlockCipher> (*)(IEncrypt&, const Bytes& key);
+
+// A published vector and the ciphers that must give it: the header's own class and, where the
+// library is asked by name or id, the library-backed one.
+struct Case {
+  const char* name;
+  const char* plaintext;
+  const char* ciphertext;
+  const char* key;
+  Maker make;
+  Maker make_too;
+};
+
 const Case kCases[] = {
-    {"des FIPS 46 example", "0123456789ABCDEF", "85E813540F0AB405", make_des, "133457799BBCDFF1"},
-    {"3des SP 800-67", "5468652071756663", "A826FD8CE53B855F", make_tdes,
-     "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123"},
-    {"rc5 Rivest 2", "21A5DBEE154B8F6D", "F7C013AC5B2B8952", make_rc5,
-     "915F4619BE41B2516355A50110A9CE91"},
-    {"idea Lai-Massey", "0000000100020003", "11FBED2B01986DE5", make_idea,
-     "00010002000300040005000600070008"},
-    {"cast 40-bit, zero-padded", "0123456789ABCDEF", "7AC816D16E9B302E", make_cast,
-     "0123456712000000"},
-    {"cast 128-bit schedule", "0123456789ABCDEF", "238B4FE5847E44B2", make_cast_any,
-     "0123456712345678234567893456789A"},
-    {"cast 80-bit schedule", "0123456789ABCDEF", "EB6A711A2C02271B", make_cast_any,
-     "01234567123456782345"},
-    {"library des FIPS 46 example", "0123456789ABCDEF", "85E813540F0AB405", make_library_des,
-     "133457799BBCDFF1"},
-    {"library idea Lai-Massey", "0000000100020003", "11FBED2B01986DE5", make_library_idea,
-     "00010002000300040005000600070008"},
+    {"des FIPS 46 example", "0123456789ABCDEF", "85E813540F0AB405", "133457799BBCDFF1", make_des,
+     make_library_des},
+    {"3des SP 800-67", "5468652071756663", "A826FD8CE53B855F",
+     "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123", make_tdes, nullptr},
+    {"rc5 Rivest 2", "21A5DBEE154B8F6D", "F7C013AC5B2B8952", "915F4619BE41B2516355A50110A9CE91",
+     make_rc5, nullptr},
+    {"idea Lai-Massey", "0000000100020003", "11FBED2B01986DE5", "00010002000300040005000600070008",
+     make_idea, make_library_idea},
+    {"cast 40-bit, zero-padded", "0123456789ABCDEF", "7AC816D16E9B302E", "0123456712000000",
+     make_cast, nullptr},
+    {"cast 128-bit schedule", "0123456789ABCDEF", "238B4FE5847E44B2",
+     "0123456712345678234567893456789A", make_cast_any, nullptr},
+    {"cast 80-bit schedule", "0123456789ABCDEF", "EB6A711A2C02271B", "01234567123456782345",
+     make_cast_any, nullptr},
 };
 
 TEST(BlockCipher, PublishedVectorsBothWays) {
   CEncrypt object;
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const auto cipher = c.make(object, hex(c.key));
-    const Bytes plain = hex(c.plaintext);
-    Bytes out(8);
-    cipher->encrypt(plain.data(), out.data(), 1);
-    EXPECT_EQ(to_hex(out), c.ciphertext);
-    cipher->decrypt(out.data(), out.data(), 1);  // in place
-    EXPECT_EQ(to_hex(out), c.plaintext);
+    for (const Maker make : {c.make, c.make_too}) {
+      if (make == nullptr) continue;
+      SCOPED_TRACE(std::string(c.name) + (make == c.make ? "" : ", library-backed"));
+      const auto cipher = make(object, hex(c.key));
+      const Bytes plain = hex(c.plaintext);
+      Bytes out(8);
+      cipher->encrypt(plain.data(), out.data(), 1);
+      EXPECT_EQ(to_hex(out), c.ciphertext);
+      cipher->decrypt(out.data(), out.data(), 1);  // in place
+      EXPECT_EQ(to_hex(out), c.plaintext);
+    }
   }
 }
 

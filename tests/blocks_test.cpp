@@ -47,12 +47,13 @@ struct Schedules {
   cast_key_st cast[2];
 };
 
-std::vector<Keyed> keyed_ciphers(Schedules& s, Rng& rng) {
-  std::vector<Keyed> all;
+const char* way(bool encrypt) { return encrypt ? " encrypt" : " decrypt"; }
+
+// DES and triple DES under three random keys.
+void add_des(std::vector<Keyed>& all, Schedules& s, Rng& rng) {
   for (DES_ks& ks : s.des) des_make_schedule(rng.bytes(8).data(), &ks);
   for (bool encrypt : {true, false}) {
-    const std::string way = encrypt ? " encrypt" : " decrypt";
-    all.push_back({"des" + way,
+    all.push_back({std::string("des") + way(encrypt),
                    [&s, encrypt](const unsigned char* in, unsigned char* out, std::size_t n) {
                      des_crypt_blocks(&s.des[0], in, out, n, encrypt);
                    },
@@ -61,7 +62,7 @@ std::vector<Keyed> keyed_ciphers(Schedules& s, Rng& rng) {
                        des_crypt_block(p, &s.des[0], des_sp_table, encrypt ? 1 : 0);
                      });
                    }});
-    all.push_back({"3des" + way,
+    all.push_back({std::string("3des") + way(encrypt),
                    [&s, encrypt](const unsigned char* in, unsigned char* out, std::size_t n) {
                      des_ede3_crypt_blocks(&s.des[0], &s.des[1], &s.des[2], in, out, n, encrypt);
                    },
@@ -75,13 +76,17 @@ std::vector<Keyed> keyed_ciphers(Schedules& s, Rng& rng) {
                      });
                    }});
   }
+}
+
+// RC5-32 at each round count, under random keys of 1 to 32 bytes.
+void add_rc5(std::vector<Keyed>& all, Schedules& s, Rng& rng) {
   const int rounds[3] = {8, 12, 16};
   for (int i = 0; i < 3; ++i) {
     const Bytes key = rng.bytes(1 + rng.next() % 32);
     rc5_make_schedule(&s.rc5[i], static_cast<int>(key.size()), key.data(), rounds[i]);
     for (bool encrypt : {true, false}) {
       const rc5_key_st* ks = &s.rc5[i];
-      all.push_back({"rc5/" + std::to_string(rounds[i]) + (encrypt ? " encrypt" : " decrypt"),
+      all.push_back({"rc5/" + std::to_string(rounds[i]) + way(encrypt),
                      [ks, encrypt](const unsigned char* in, unsigned char* out, std::size_t n) {
                        rc5_crypt_blocks(ks, in, out, n, encrypt);
                      },
@@ -92,10 +97,14 @@ std::vector<Keyed> keyed_ciphers(Schedules& s, Rng& rng) {
                      }});
     }
   }
+}
+
+// IDEA: one routine, run with the encryption and the decryption schedule of a random key.
+void add_idea(std::vector<Keyed>& all, Schedules& s, Rng& rng) {
   idea_make_encrypt_schedule(rng.bytes(16).data(), &s.idea_encrypt);
   idea_make_decrypt_schedule(&s.idea_encrypt, &s.idea_decrypt);
   for (const idea_key_st* ks : {&s.idea_encrypt, &s.idea_decrypt}) {
-    all.push_back({ks == &s.idea_encrypt ? "idea encrypt" : "idea decrypt",
+    all.push_back({std::string("idea") + way(ks == &s.idea_encrypt),
                    [ks](const unsigned char* in, unsigned char* out, std::size_t n) {
                      idea_crypt_blocks(ks, in, out, n);
                    },
@@ -105,14 +114,16 @@ std::vector<Keyed> keyed_ciphers(Schedules& s, Rng& rng) {
                      return cipherkit_client::bytes_be(pair);
                    }});
   }
-  // 12 rounds (80-bit key) and 16 rounds (128-bit key).
+}
+
+// CAST-128 with 12 rounds (80-bit key) and 16 rounds (128-bit key).
+void add_cast(std::vector<Keyed>& all, Schedules& s, Rng& rng) {
   cast_make_schedule(&s.cast[0], 10, rng.bytes(10).data());
   cast_make_schedule(&s.cast[1], 16, rng.bytes(16).data());
   for (const cast_key_st& ks : s.cast) {
     for (bool encrypt : {true, false}) {
       const cast_key_st* k = &ks;
-      all.push_back({std::string(ks.twelve_rounds ? "cast/12" : "cast/16") +
-                         (encrypt ? " encrypt" : " decrypt"),
+      all.push_back({std::string(ks.twelve_rounds ? "cast/12" : "cast/16") + way(encrypt),
                      [k, encrypt](const unsigned char* in, unsigned char* out, std::size_t n) {
                        cast_crypt_blocks(k, in, out, n, encrypt);
                      },
@@ -123,6 +134,15 @@ std::vector<Keyed> keyed_ciphers(Schedules& s, Rng& rng) {
                      }});
     }
   }
+}
+
+// Every cipher direction, keyed from rng into the schedules s (which must outlive the result).
+std::vector<Keyed> keyed_ciphers(Schedules& s, Rng& rng) {
+  std::vector<Keyed> all;
+  add_des(all, s, rng);
+  add_rc5(all, s, rng);
+  add_idea(all, s, rng);
+  add_cast(all, s, rng);
   return all;
 }
 

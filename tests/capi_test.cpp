@@ -162,72 +162,82 @@ TEST(CInterface, ErrorsLeaveNoContextAndNameTheirCause) {
   EXPECT_STREQ(cipherkit_version(), "1.1.0");
 }
 
+// CEncrypt's schedules of one key for each cipher (the first 8, 16 or 24 bytes of it).
+struct OneBlockSchedules {
+  OneBlockSchedules(IEncrypt& e, const Bytes& key) {
+    for (int i = 0; i < 3; ++i) e.DES_set_key(key.data() + 8 * i, &des[i]);
+    e.RC5_32_set_key(&rc5, key.data());
+    e.idea_set_encrypt_key(key.data(), &idea[0]);
+    e.idea_set_decrypt_key(&idea[0], &idea[1]);
+    e.CAST_set_key(&cast, key.data());
+  }
+  DES_ks des[3];
+  rc5_key_st rc5;
+  idea_key_st idea[2];  // encryption, decryption
+  cast_key_st cast;
+};
+
+// A cipher of the C interface at its IEncrypt key size, and its one-block operation there.
+struct OneBlockCipher {
+  int id;
+  std::size_t key_size;
+  bool big_endian;
+  void (*one)(IEncrypt&, OneBlockSchedules&, cipherkit_client::Block&, bool encrypt);
+};
+const OneBlockCipher kOneBlockCiphers[] = {
+    {CIPHERKIT_DES, 8, false,
+     [](IEncrypt& x, OneBlockSchedules& s, cipherkit_client::Block& b, bool enc) {
+       x.DES_encrypt1(b.bytes(), &s.des[0], enc ? 1 : 0);
+     }},
+    {CIPHERKIT_TRIPLE_DES, 24, false,
+     [](IEncrypt& x, OneBlockSchedules& s, cipherkit_client::Block& b, bool enc) {
+       enc ? x.DES_encrypt3(b.bytes(), &s.des[0], &s.des[1], &s.des[2])
+           : x.DES_decrypt3(b.bytes(), &s.des[0], &s.des[1], &s.des[2]);
+     }},
+    {CIPHERKIT_RC5, 16, false,
+     [](IEncrypt& x, OneBlockSchedules& s, cipherkit_client::Block& b, bool enc) {
+       enc ? x.RC5_32_encrypt(b.bytes(), &s.rc5) : x.RC5_32_decrypt(b.bytes(), &s.rc5);
+     }},
+    {CIPHERKIT_IDEA, 16, true,
+     [](IEncrypt& x, OneBlockSchedules& s, cipherkit_client::Block& b, bool enc) {
+       x.idea_encrypt(b.word, &s.idea[enc ? 0 : 1]);
+     }},
+    {CIPHERKIT_CAST128, 8, true,
+     [](IEncrypt& x, OneBlockSchedules& s, cipherkit_client::Block& b, bool enc) {
+       enc ? x.CAST_encrypt(b.bytes(), &s.cast) : x.CAST_decrypt(b.bytes(), &s.cast);
+     }},
+};
+
+// The message through the one-block operation, block by block, as block pairs.
+Bytes one_block_at_a_time(IEncrypt& e, OneBlockSchedules& s, const OneBlockCipher& c,
+                          const Bytes& message, bool encrypt) {
+  Bytes result;
+  for (std::size_t b = 0; b < message.size(); b += 8) {
+    const Bytes in(message.begin() + b, message.begin() + b + 8);
+    cipherkit_client::Block pair =
+        c.big_endian ? cipherkit_client::block_be(in) : cipherkit_client::block_le(in);
+    c.one(e, s, pair, encrypt);
+    const Bytes out =
+        c.big_endian ? cipherkit_client::bytes_be(pair) : cipherkit_client::bytes_le(pair);
+    result.insert(result.end(), out.begin(), out.end());
+  }
+  return result;
+}
+
 // n-block runs give what CEncrypt's one-block operations give, block by block, in place or
 // not, for every cipher at its IEncrypt key size.
 TEST(CInterface, RunsMatchTheOneBlockOperations) {
   Rng rng(0xc1f7u);
   CEncrypt object;
-  IEncrypt& e = object;
   const Bytes key = rng.bytes(24);
   const Bytes message = rng.bytes(8 * 300);
-  DES_ks des[3];
-  for (int i = 0; i < 3; ++i) e.DES_set_key(key.data() + 8 * i, &des[i]);
-  rc5_key_st rc5;
-  e.RC5_32_set_key(&rc5, key.data());
-  idea_key_st idea[2];
-  e.idea_set_encrypt_key(key.data(), &idea[0]);
-  e.idea_set_decrypt_key(&idea[0], &idea[1]);
-  cast_key_st cast;
-  e.CAST_set_key(&cast, key.data());
-  using OneBlock = void (*)(IEncrypt&, void*, cipherkit_client::Block&, bool);
-  const struct {
-    int id;
-    std::size_t key_size;
-    bool big_endian;
-    OneBlock one;
-  } kCiphers[] = {
-      {CIPHERKIT_DES, 8, false,
-       [](IEncrypt& x, void* k, cipherkit_client::Block& b, bool enc) {
-         x.DES_encrypt1(b.bytes(), static_cast<DES_ks*>(k), enc ? 1 : 0);
-       }},
-      {CIPHERKIT_TRIPLE_DES, 24, false,
-       [](IEncrypt& x, void* k, cipherkit_client::Block& b, bool enc) {
-         DES_ks* d = static_cast<DES_ks*>(k);
-         enc ? x.DES_encrypt3(b.bytes(), &d[0], &d[1], &d[2])
-             : x.DES_decrypt3(b.bytes(), &d[0], &d[1], &d[2]);
-       }},
-      {CIPHERKIT_RC5, 16, false,
-       [](IEncrypt& x, void* k, cipherkit_client::Block& b, bool enc) {
-         enc ? x.RC5_32_encrypt(b.bytes(), static_cast<rc5_key_st*>(k))
-             : x.RC5_32_decrypt(b.bytes(), static_cast<rc5_key_st*>(k));
-       }},
-      {CIPHERKIT_IDEA, 16, true,
-       [](IEncrypt& x, void* k, cipherkit_client::Block& b, bool enc) {
-         x.idea_encrypt(b.word, static_cast<idea_key_st*>(k) + (enc ? 0 : 1));
-       }},
-      {CIPHERKIT_CAST128, 8, true,
-       [](IEncrypt& x, void* k, cipherkit_client::Block& b, bool enc) {
-         enc ? x.CAST_encrypt(b.bytes(), static_cast<cast_key_st*>(k))
-             : x.CAST_decrypt(b.bytes(), static_cast<cast_key_st*>(k));
-       }},
-  };
-  void* schedules[] = {des, des, &rc5, idea, &cast};
-  for (std::size_t i = 0; i < 5; ++i) {
-    const auto& c = kCiphers[i];
+  OneBlockSchedules schedules(object, key);
+  for (const OneBlockCipher& c : kOneBlockCiphers) {
     SCOPED_TRACE(cipherkit_cipher_name(c.id));
     Cipher cipher;
     ASSERT_EQ(cipherkit_cipher_new(&cipher.p, c.id, key.data(), c.key_size, 0), CIPHERKIT_OK);
     for (bool encrypt : {true, false}) {
-      Bytes expected;
-      for (std::size_t b = 0; b < message.size(); b += 8) {
-        const Bytes in(message.begin() + b, message.begin() + b + 8);
-        cipherkit_client::Block pair =
-            c.big_endian ? cipherkit_client::block_be(in) : cipherkit_client::block_le(in);
-        c.one(e, schedules[i], pair, encrypt);
-        const Bytes out =
-            c.big_endian ? cipherkit_client::bytes_be(pair) : cipherkit_client::bytes_le(pair);
-        expected.insert(expected.end(), out.begin(), out.end());
-      }
+      const Bytes expected = one_block_at_a_time(object, schedules, c, message, encrypt);
       EXPECT_EQ(crypt(cipher.p, message, encrypt), expected);
       Bytes in_place = message;
       ASSERT_EQ(encrypt ? cipherkit_cipher_encrypt(cipher.p, in_place.data(), in_place.data(), 300)

@@ -98,20 +98,17 @@ class GuardedPages {
 // RFC 2144 Appendix B.1 and the computed rows: every key with its own length (5 to 16 bytes,
 // hence 12 and 16 rounds), both directions.
 TEST(CastVectors, KnownAnswersThroughTheRoutines) {
-  int rows = 0;
-  for (const auto& line : read_vectors("cast128_rfc2144.txt")) {
-    if (line.fields[0] == "maintenance") continue;
-    SCOPED_TRACE(line.where);
-    ASSERT_EQ(line.fields.size(), 4u);
-    const Bytes key = hex(line.fields[1]), plain = hex(line.fields[2]),
-                cipher = hex(line.fields[3]);
-    const cast_key_st ks = schedule_of(key);
-    EXPECT_EQ(ks.twelve_rounds, key.size() <= 10 ? 1 : 0);
-    EXPECT_EQ(to_hex(encrypt(ks, plain)), to_hex(cipher));
-    EXPECT_EQ(to_hex(decrypt(ks, cipher)), to_hex(plain));
-    ++rows;
+  std::vector<KnownAnswer> rows = read_known_answers("cast128_rfc2144.txt", "rfc2144-b1");
+  const std::vector<KnownAnswer> computed = read_known_answers("cast128_rfc2144.txt", "computed");
+  rows.insert(rows.end(), computed.begin(), computed.end());
+  EXPECT_EQ(rows.size(), 15u);
+  for (const KnownAnswer& row : rows) {
+    SCOPED_TRACE(row.where);
+    const cast_key_st ks = schedule_of(row.key);
+    EXPECT_EQ(ks.twelve_rounds, row.key.size() <= 10 ? 1 : 0);
+    EXPECT_EQ(to_hex(encrypt(ks, row.plain)), to_hex(row.cipher));
+    EXPECT_EQ(to_hex(decrypt(ks, row.cipher)), to_hex(row.plain));
   }
-  EXPECT_EQ(rows, 15);
 }
 
 // RFC 2144 Appendix B.2: a and b are each two blocks, and the 16 bytes of one key the encryption
@@ -141,25 +138,21 @@ TEST(CastVectors, MaintenanceCheckpoints) {
 TEST(CastObject, EightByteKeysThroughIEncrypt) {
   CEncrypt object;
   IEncrypt& cipher = object;
-  int rows = 0;
-  for (const auto& line : read_vectors("cast128_rfc2144.txt")) {
-    if (line.fields[0] != "computed-k8") continue;
-    SCOPED_TRACE(line.where);
-    const Bytes key = hex(line.fields[1]), plain = hex(line.fields[2]),
-                expected = hex(line.fields[3]);
-    ASSERT_EQ(key.size(), 8u);
+  const std::vector<KnownAnswer> rows = read_known_answers("cast128_rfc2144.txt", "computed-k8");
+  EXPECT_EQ(rows.size(), 8u);
+  for (const KnownAnswer& row : rows) {
+    SCOPED_TRACE(row.where);
+    ASSERT_EQ(row.key.size(), 8u);
     cast_key_st ks;
     std::memset(&ks, 0xA5, sizeof ks);
-    cipher.CAST_set_key(&ks, key.data());
+    cipher.CAST_set_key(&ks, row.key.data());
     EXPECT_EQ(ks.twelve_rounds, 1);
-    Block b = block_be(plain);
+    Block b = block_be(row.plain);
     cipher.CAST_encrypt(b.bytes(), &ks);
-    EXPECT_EQ(to_hex(bytes_be(b)), to_hex(expected));
+    EXPECT_EQ(to_hex(bytes_be(b)), to_hex(row.cipher));
     cipher.CAST_decrypt(b.bytes(), &ks);
-    EXPECT_EQ(to_hex(bytes_be(b)), to_hex(plain));
-    ++rows;
+    EXPECT_EQ(to_hex(bytes_be(b)), to_hex(row.plain));
   }
-  EXPECT_EQ(rows, 8);
 }
 
 #if defined(CAST_TEST_GUARD_PAGES)

@@ -35,15 +35,12 @@ Bytes complement(Bytes b) {
 bool same_record(const DES_ks& a, const DES_ks& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST_F(Des, KnownAnswersOfSp80017BothDirections) {
-  const auto rows = cipherkit_client::read_vectors("des_sp800_17.txt");
+  const auto rows = read_known_answers("des_sp800_17.txt");
   ASSERT_EQ(rows.size(), 235u);
-  for (const auto& row : rows) {
+  for (const KnownAnswer& row : rows) {
     SCOPED_TRACE(row.where);
-    ASSERT_EQ(row.fields.size(), 4u);
-    const Bytes key = hex(row.fields[1]), plain = hex(row.fields[2]),
-                cipher_text = hex(row.fields[3]);
-    EXPECT_EQ(to_hex(crypt(key, plain, 1)), row.fields[3]);
-    EXPECT_EQ(to_hex(crypt(key, cipher_text, 0)), row.fields[2]);
+    EXPECT_EQ(to_hex(crypt(row.key, row.plain, 1)), to_hex(row.cipher));
+    EXPECT_EQ(to_hex(crypt(row.key, row.cipher, 0)), to_hex(row.plain));
   }
 }
 

@@ -155,122 +155,153 @@ class FuseFile {
     reply(unique, 0, &payload, sizeof payload);
   }
 
+  // A request of the kernel's: its header and its argument's bytes.
+  struct Request {
+    fuse_in_header header;
+    const char* in;
+    std::size_t in_size;
+
+    // The argument, zero-extended when the kernel sends less than this header has.
+    template <typename T>
+    T argument() const {
+      T out;
+      std::memset(&out, 0, sizeof out);
+      std::memcpy(&out, in, std::min(in_size, sizeof out));
+      return out;
+    }
+  };
+
+  // The server's loop: answers requests until the file system goes, then returns the number of
+  // reads it answered with EINTR. Messages that make no sense here end the connection, which
+  // fails every request.
   int serve() {
-    int interrupted_reads = 0;
     std::vector<char> buffer(kBuffer);
-    std::uint64_t held = 0;  // the unique of the read held for the interruption, or 0
-    auto held_since = std::chrono::steady_clock::now();
     for (;;) {
       pollfd p{fd_, POLLIN, 0};
       if (::poll(&p, 1, 50) <= 0) {
-        // Should the kernel never pass the interruption on, serve the read rather than hang.
-        if (held != 0 && std::chrono::steady_clock::now() - held_since > std::chrono::seconds(20)) {
-          reply(held, -EIO);
-          held = 0;
-        }
+        release_a_stale_read();
         continue;
       }
       const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
       if (n < 0) {
         if (errno == EINTR || errno == EAGAIN || errno == ENOENT) continue;
-        return interrupted_reads;  // ENODEV: unmounted
+        return interrupted_reads_;  // ENODEV: unmounted
       }
-      // Messages that make no sense here end the connection, which fails every request.
-      fuse_in_header h;
-      if (static_cast<std::size_t>(n) < sizeof h) return interrupted_reads;
-      std::memcpy(&h, buffer.data(), sizeof h);
-      if (h.len != static_cast<std::uint32_t>(n)) return interrupted_reads;
-      const char* in = buffer.data() + sizeof h;
-      const std::size_t in_size = static_cast<std::size_t>(n) - sizeof h;
-      // The request's argument, zero-extended when the kernel sends less than this header has.
-      const auto argument = [in, in_size](auto& out) {
-        std::memset(&out, 0, sizeof out);
-        std::memcpy(&out, in, std::min(in_size, sizeof out));
-      };
-      switch (h.opcode) {
-        case FUSE_INIT: {
-          fuse_init_in init;
-          argument(init);
-          fuse_init_out out{};
-          out.major = FUSE_KERNEL_VERSION;
-          out.minor = std::min<std::uint32_t>(init.minor, FUSE_KERNEL_MINOR_VERSION);
-          out.max_readahead = init.max_readahead;
-          out.max_background = 1;
-          out.congestion_threshold = 1;
-          out.max_write = 4096;
-          out.time_gran = 1;
-          reply(h.unique, 0, &out, out.minor < 23 ? FUSE_COMPAT_22_INIT_OUT_SIZE : sizeof out);
-          break;
-        }
-        case FUSE_LOOKUP: {
-          if (h.nodeid != FUSE_ROOT_ID || std::strcmp(in, "data") != 0) {
-            reply(h.unique, -ENOENT);
-            break;
-          }
-          fuse_entry_out e{};
-          e.nodeid = kFileNode;
-          e.generation = 1;
-          e.entry_valid = e.attr_valid = 3600;
-          e.attr = attributes(kFileNode);
-          reply_with(h.unique, e);
-          break;
-        }
-        case FUSE_GETATTR: {
-          fuse_attr_out a{};
-          a.attr_valid = 3600;
-          a.attr = attributes(h.nodeid);
-          reply_with(h.unique, a);
-          break;
-        }
-        case FUSE_OPEN:
-        case FUSE_OPENDIR: {
-          fuse_open_out o{};
-          o.fh = 1;
-          // Every read reaches the server, as issued, rather than the page cache.
-          o.open_flags = h.opcode == FUSE_OPEN ? FOPEN_DIRECT_IO : 0;
-          reply_with(h.unique, o);
-          break;
-        }
-        case FUSE_READ: {
-          fuse_read_in r;
-          argument(r);
-          if (!signalled_ && r.offset >= interrupt_at_) {
-            signalled_ = true;
-            held = h.unique;
-            held_since = std::chrono::steady_clock::now();
-            ::syscall(SYS_tgkill, reader_pid_, reader_tid_, signal_);
-            break;  // answered when the interruption arrives
-          }
-          const std::uint64_t start = std::min<std::uint64_t>(r.offset, content_.size());
-          const std::uint64_t end = std::min<std::uint64_t>(start + r.size, content_.size());
-          reply(h.unique, 0, content_.data() + start, static_cast<std::size_t>(end - start));
-          break;
-        }
-        case FUSE_INTERRUPT: {
-          fuse_interrupt_in i;
-          argument(i);
-          if (i.unique == held && held != 0) {
-            reply(held, -EINTR);
-            held = 0;
-            ++interrupted_reads;
-          }
-          break;  // an interruption itself is never answered
-        }
-        case FUSE_FORGET:
-        case FUSE_BATCH_FORGET:
-          break;
-        case FUSE_FLUSH:
-        case FUSE_RELEASE:
-        case FUSE_RELEASEDIR:
-          reply(h.unique, 0);
-          break;
-        case FUSE_DESTROY:
-          reply(h.unique, 0);
-          return interrupted_reads;
-        default:
-          reply(h.unique, -ENOSYS);
-          break;
+      Request request;
+      if (static_cast<std::size_t>(n) < sizeof request.header) return interrupted_reads_;
+      std::memcpy(&request.header, buffer.data(), sizeof request.header);
+      if (request.header.len != static_cast<std::uint32_t>(n)) return interrupted_reads_;
+      request.in = buffer.data() + sizeof request.header;
+      request.in_size = static_cast<std::size_t>(n) - sizeof request.header;
+      if (!answer(request)) return interrupted_reads_;
+    }
+  }
+
+  // Should the kernel never pass the interruption on, the held read is failed rather than left
+  // to hang.
+  void release_a_stale_read() {
+    if (held_ != 0 && std::chrono::steady_clock::now() - held_since_ > std::chrono::seconds(20)) {
+      reply(held_, -EIO);
+      held_ = 0;
+    }
+  }
+
+  // Answers one request (or holds it, or lets it pass): false after the last, FUSE_DESTROY.
+  bool answer(const Request& request) {
+    const std::uint64_t unique = request.header.unique;
+    switch (request.header.opcode) {
+      case FUSE_INIT:
+        answer_init(unique, request.argument<fuse_init_in>());
+        return true;
+      case FUSE_LOOKUP:
+        answer_lookup(request);
+        return true;
+      case FUSE_GETATTR: {
+        fuse_attr_out a{};
+        a.attr_valid = 3600;
+        a.attr = attributes(request.header.nodeid);
+        reply_with(unique, a);
+        return true;
       }
+      case FUSE_OPEN:
+      case FUSE_OPENDIR: {
+        fuse_open_out o{};
+        o.fh = 1;
+        // Every read reaches the server, as issued, rather than the page cache.
+        o.open_flags = request.header.opcode == FUSE_OPEN ? FOPEN_DIRECT_IO : 0;
+        reply_with(unique, o);
+        return true;
+      }
+      case FUSE_READ:
+        answer_read(unique, request.argument<fuse_read_in>());
+        return true;
+      case FUSE_INTERRUPT:
+        take_interruption(request.argument<fuse_interrupt_in>());
+        return true;
+      case FUSE_FORGET:
+      case FUSE_BATCH_FORGET:
+        return true;
+      case FUSE_FLUSH:
+      case FUSE_RELEASE:
+      case FUSE_RELEASEDIR:
+        reply(unique, 0);
+        return true;
+      case FUSE_DESTROY:
+        reply(unique, 0);
+        return false;
+      default:
+        reply(unique, -ENOSYS);
+        return true;
+    }
+  }
+
+  void answer_init(std::uint64_t unique, const fuse_init_in& init) {
+    fuse_init_out out{};
+    out.major = FUSE_KERNEL_VERSION;
+    out.minor = std::min<std::uint32_t>(init.minor, FUSE_KERNEL_MINOR_VERSION);
+    out.max_readahead = init.max_readahead;
+    out.max_background = 1;
+    out.congestion_threshold = 1;
+    out.max_write = 4096;
+    out.time_gran = 1;
+    reply(unique, 0, &out, out.minor < 23 ? FUSE_COMPAT_22_INIT_OUT_SIZE : sizeof out);
+  }
+
+  // The root holds one name, "data".
+  void answer_lookup(const Request& request) {
+    if (request.header.nodeid != FUSE_ROOT_ID || std::strcmp(request.in, "data") != 0) {
+      reply(request.header.unique, -ENOENT);
+      return;
+    }
+    fuse_entry_out e{};
+    e.nodeid = kFileNode;
+    e.generation = 1;
+    e.entry_valid = e.attr_valid = 3600;
+    e.attr = attributes(kFileNode);
+    reply_with(request.header.unique, e);
+  }
+
+  // The first read at or past interrupt_at is held and the reader signalled; it is answered when
+  // the interruption arrives. Every other read is served.
+  void answer_read(std::uint64_t unique, const fuse_read_in& r) {
+    if (!signalled_ && r.offset >= interrupt_at_) {
+      signalled_ = true;
+      held_ = unique;
+      held_since_ = std::chrono::steady_clock::now();
+      ::syscall(SYS_tgkill, reader_pid_, reader_tid_, signal_);
+      return;
+    }
+    const std::uint64_t start = std::min<std::uint64_t>(r.offset, content_.size());
+    const std::uint64_t end = std::min<std::uint64_t>(start + r.size, content_.size());
+    reply(unique, 0, content_.data() + start, static_cast<std::size_t>(end - start));
+  }
+
+  // The held read is answered with EINTR; an interruption itself is never answered.
+  void take_interruption(const fuse_interrupt_in& i) {
+    if (i.unique == held_ && held_ != 0) {
+      reply(held_, -EINTR);
+      held_ = 0;
+      ++interrupted_reads_;
     }
   }
 
@@ -284,7 +315,12 @@ class FuseFile {
   bool mounted_ = false;
   pid_t server_ = 0;
   int report_ = -1;
-  bool signalled_ = false;  // in the server
+  // In the server: whether the reader was signalled, the unique of the read held for the
+  // interruption (0 for none) and since when, and the reads answered with EINTR.
+  bool signalled_ = false;
+  std::uint64_t held_ = 0;
+  std::chrono::steady_clock::time_point held_since_;
+  int interrupted_reads_ = 0;
   int interrupted_ = 0;
   std::string unavailable_;
 };

@@ -54,17 +54,14 @@ class IdeaTest : public ::testing::Test {
 };
 
 TEST_F(IdeaTest, KnownAnswersAndDecryptionBack) {
-  const auto lines = cipherkit_client::read_vectors("idea.txt");
+  const auto lines = cipherkit_client::read_known_answers("idea.txt");
   ASSERT_GE(lines.size(), 20u);
-  for (const auto& line : lines) {
+  for (const cipherkit_client::KnownAnswer& line : lines) {
     SCOPED_TRACE(line.where);
-    ASSERT_EQ(line.fields.size(), 4u);
-    const Bytes key = hex(line.fields[1]), plain = hex(line.fields[2]),
-                cipher = hex(line.fields[3]);
-    const idea_key_st enc = encrypt_key(key);
+    const idea_key_st enc = encrypt_key(line.key);
     const idea_key_st dec = decrypt_key(enc);
-    EXPECT_EQ(to_hex(crypt(enc, plain)), to_hex(cipher));
-    EXPECT_EQ(to_hex(crypt(dec, cipher)), to_hex(plain));
+    EXPECT_EQ(to_hex(crypt(enc, line.plain)), to_hex(line.cipher));
+    EXPECT_EQ(to_hex(crypt(dec, line.cipher)), to_hex(line.plain));
   }
 }
 

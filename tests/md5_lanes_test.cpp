@@ -56,74 +56,95 @@ struct LaneMessages {
 // the lanes hold messages of different lengths that end at different steps; each message is
 // handed over in pieces of 1 to 7 blocks; a lane whose piece is used up sometimes gets the
 // next one only a few compressions later, waiting meanwhile with its message half done. Every
-// digest is compared with the scalar core's. Returns the number of mismatches (the first few
-// are reported).
-int run_lanes(const std::vector<LaneMessages>& messages, unsigned lanes,
-              const std::vector<std::size_t>& first, std::size_t count, std::uint64_t seed) {
+// digest is compared with the scalar core's; the first few mismatches are reported.
+class LaneRun {
+ public:
+  LaneRun(const std::vector<LaneMessages>& messages, unsigned lanes,
+          const std::vector<std::size_t>& first, std::size_t count, std::uint64_t seed)
+      : messages_(messages), lanes_(lanes), first_(first), count_(count), lane_(lanes), rng_(seed) {
+    md5_lanes_init(&set_);
+  }
+
+  // Runs every lane to its last message: the number of mismatches.
+  int run() {
+    for (unsigned j = 0; j < lanes_; ++j) {
+      lane_[j].length = length_of(j, 0);
+      refill(j);
+    }
+    for (;;) {
+      // Lanes that wait with a message in progress must come through unchanged.
+      bool any = false;
+      for (unsigned j = 0; j < lanes_; ++j) any = any || set_.blocks[j] != 0;
+      if (!any) {
+        for (unsigned j = 0; j < lanes_; ++j) any = refill(j) || any;
+        if (!any) break;
+      }
+      md5_lanes_compress(&set_, lanes_);
+      for (unsigned j = 0; j < lanes_; ++j) {
+        if (set_.blocks[j] == 0 && rng_.next() % 4 != 0) refill(j);
+      }
+    }
+    for (unsigned j = 0; j < lanes_; ++j) {
+      if (lane_[j].done != count_) ADD_FAILURE() << "lane " << j << " did " << lane_[j].done;
+    }
+    return mismatches_;
+  }
+
+ private:
   struct Lane {
     std::size_t done = 0;    // messages finished
     std::size_t length = 0;  // of the current message
     std::size_t handed = 0;  // whole blocks handed over so far
   };
-  std::vector<Lane> lane(lanes);
-  Rng rng(seed);
-  Md5Lanes set;
-  md5_lanes_init(&set);
-  int mismatches = 0;
-  const std::size_t longest = messages[0].bytes.size();
-  const auto length_of = [&](unsigned j, std::size_t done) {
-    return (first[j] + done) % (longest + 1);
-  };
+
+  std::size_t length_of(unsigned j, std::size_t done) const {
+    return (first_[j] + done) % (messages_[0].bytes.size() + 1);
+  }
+
   // Hands lane j its next piece, or finishes its message and starts the next while there are
   // no whole blocks left to hand. False when the lane has done all its messages.
-  const auto refill = [&](unsigned j) {
-    Lane& l = lane[j];
-    const LaneMessages& m = messages[j];
-    while (l.done < count) {
+  bool refill(unsigned j) {
+    Lane& l = lane_[j];
+    while (l.done < count_) {
       const std::size_t whole = l.length / 64;
       if (l.handed < whole) {
-        const std::size_t piece = std::min<std::size_t>(1 + rng.next() % 7, whole - l.handed);
-        set.data[j] = m.bytes.data() + 64 * l.handed;
-        set.blocks[j] = piece;
+        const std::size_t piece = std::min<std::size_t>(1 + rng_.next() % 7, whole - l.handed);
+        set_.data[j] = messages_[j].bytes.data() + 64 * l.handed;
+        set_.blocks[j] = piece;
         l.handed += piece;
         return true;
       }
-      Digest digest(16);
-      md5_lanes_finish(&set, j, m.bytes.data() + 64 * whole,
-                       static_cast<std::uint32_t>(l.length % 64), digest.data());
-      if (digest != m.digest[l.length] && ++mismatches <= 5) {
-        ADD_FAILURE() << "lane " << j << " of " << lanes << ", message of " << l.length
-                      << " bytes (its number " << l.done << ")";
-      }
+      finish_message(j);
       ++l.done;
-      md5_lanes_begin(&set, j);
-      l.length = l.done < count ? length_of(j, l.done) : 0;
+      md5_lanes_begin(&set_, j);
+      l.length = l.done < count_ ? length_of(j, l.done) : 0;
       l.handed = 0;
     }
     return false;
-  };
-  for (unsigned j = 0; j < lanes; ++j) {
-    lane[j].length = length_of(j, 0);
-    refill(j);
   }
-  for (;;) {
-    // Lanes that wait with a message in progress must come through unchanged.
-    bool any = false;
-    for (unsigned j = 0; j < lanes; ++j) any = any || set.blocks[j] != 0;
-    if (!any) {
-      for (unsigned j = 0; j < lanes; ++j) any = refill(j) || any;
-      if (!any) break;
-    }
-    md5_lanes_compress(&set, lanes);
-    for (unsigned j = 0; j < lanes; ++j) {
-      if (set.blocks[j] == 0 && rng.next() % 4 != 0) refill(j);
+
+  // Finishes lane j's message with its last partial block and checks the digest.
+  void finish_message(unsigned j) {
+    const Lane& l = lane_[j];
+    const LaneMessages& m = messages_[j];
+    Digest digest(16);
+    md5_lanes_finish(&set_, j, m.bytes.data() + 64 * (l.length / 64),
+                     static_cast<std::uint32_t>(l.length % 64), digest.data());
+    if (digest != m.digest[l.length] && ++mismatches_ <= 5) {
+      ADD_FAILURE() << "lane " << j << " of " << lanes_ << ", message of " << l.length
+                    << " bytes (its number " << l.done << ")";
     }
   }
-  for (unsigned j = 0; j < lanes; ++j) {
-    if (lane[j].done != count) ADD_FAILURE() << "lane " << j << " did " << lane[j].done;
-  }
-  return mismatches;
-}
+
+  const std::vector<LaneMessages>& messages_;
+  unsigned lanes_;
+  const std::vector<std::size_t>& first_;
+  std::size_t count_;
+  std::vector<Lane> lane_;
+  Rng rng_;
+  Md5Lanes set_;
+  int mismatches_ = 0;
+};
 
 class Md5LanesPathTest : public cipherkit_test::CpuPathTest {};
 
@@ -135,7 +156,7 @@ TEST_P(Md5LanesPathTest, EveryLengthInEveryLaneMatchesTheScalarCore) {
   for (unsigned j = 0; j < kMd5LanesMax; ++j) messages.emplace_back(rng, kLongest);
   std::vector<std::size_t> first;
   for (unsigned j = 0; j < kMd5LanesMax; ++j) first.push_back(j * 269 % (kLongest + 1));
-  EXPECT_EQ(run_lanes(messages, kMd5LanesMax, first, kLongest + 1, 7), 0);
+  EXPECT_EQ(LaneRun(messages, kMd5LanesMax, first, kLongest + 1, 7).run(), 0);
 }
 
 // Lane counts that leave a vector partly unused, or use a single lane, and so take every mix of
@@ -149,7 +170,7 @@ TEST_P(Md5LanesPathTest, AnyNumberOfLanesMatchesTheScalarCore) {
     SCOPED_TRACE(std::to_string(lanes) + " lanes");
     std::vector<std::size_t> first;
     for (unsigned j = 0; j < lanes; ++j) first.push_back(j * 131 % (kLongest + 1));
-    EXPECT_EQ(run_lanes(messages, lanes, first, kLongest + 1, lanes), 0);
+    EXPECT_EQ(LaneRun(messages, lanes, first, kLongest + 1, lanes).run(), 0);
   }
 }
 

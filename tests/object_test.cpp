@@ -27,20 +27,22 @@ std::ptrdiff_t slot_of(F IEncrypt::*member) {
   return (raw[0] - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
 }
 
+// The members are in slots 0, 1, 2, ... in the order given.
+template <typename... F>
+void expect_slots_in_order(F IEncrypt::*... members) {
+  const std::ptrdiff_t slots[] = {slot_of(members)...};
+  for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(sizeof...(members)); ++i) {
+    EXPECT_EQ(slots[i], i) << "member " << i << " of the list";
+  }
+}
+
 TEST(ObjectSlots, SlotOrderIsTheBinaryContract) {
-  EXPECT_EQ(slot_of(&IEncrypt::DES_set_key), 0);
-  EXPECT_EQ(slot_of(&IEncrypt::DES_encrypt1), 1);
-  EXPECT_EQ(slot_of(&IEncrypt::DES_encrypt3), 2);
-  EXPECT_EQ(slot_of(&IEncrypt::DES_decrypt3), 3);
-  EXPECT_EQ(slot_of(&IEncrypt::RC5_32_set_key), 4);
-  EXPECT_EQ(slot_of(&IEncrypt::RC5_32_encrypt), 5);
-  EXPECT_EQ(slot_of(&IEncrypt::RC5_32_decrypt), 6);
-  EXPECT_EQ(slot_of(&IEncrypt::idea_set_encrypt_key), 7);
-  EXPECT_EQ(slot_of(&IEncrypt::idea_set_decrypt_key), 8);
-  EXPECT_EQ(slot_of(&IEncrypt::idea_encrypt), 9);
-  EXPECT_EQ(slot_of(&IEncrypt::CAST_set_key), 10);
-  EXPECT_EQ(slot_of(&IEncrypt::CAST_encrypt), 11);
-  EXPECT_EQ(slot_of(&IEncrypt::CAST_decrypt), 12);
+  expect_slots_in_order(&IEncrypt::DES_set_key, &IEncrypt::DES_encrypt1, &IEncrypt::DES_encrypt3,
+                        &IEncrypt::DES_decrypt3, &IEncrypt::RC5_32_set_key,
+                        &IEncrypt::RC5_32_encrypt, &IEncrypt::RC5_32_decrypt,
+                        &IEncrypt::idea_set_encrypt_key, &IEncrypt::idea_set_decrypt_key,
+                        &IEncrypt::idea_encrypt, &IEncrypt::CAST_set_key, &IEncrypt::CAST_encrypt,
+                        &IEncrypt::CAST_decrypt);
 }
 #endif
 

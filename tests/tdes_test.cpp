@@ -38,11 +38,10 @@ class Tdes : public DesFixture {
 
 // The published three-key example, and the two-key, one-key and mixed forms, block by block.
 TEST_F(Tdes, KnownAnswersOfSp80067AndTheKeyingOptions) {
-  const auto rows = cipherkit_client::read_vectors("tdes_sp800_67.txt");
+  const auto rows = read_vectors("tdes_sp800_67.txt", 6);
   ASSERT_EQ(rows.size(), 15u);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.where);
-    ASSERT_EQ(row.fields.size(), 6u);
     DES_ks k1 = schedule(hex(row.fields[1])), k2 = schedule(hex(row.fields[2])),
            k3 = schedule(hex(row.fields[3]));
     EXPECT_EQ(to_hex(ede(hex(row.fields[4]), &k1, &k2, &k3, true)), row.fields[5]);

@@ -255,6 +255,35 @@ TEST(CliSelftest, InstalledVectorsAreFoundFromTheToolsFolder) {
   EXPECT_EQ(lines(r.out).back(), "selftest passed: 256 of 256 vectors passed");
 }
 
+// One row of the speed table: the operation's name, then MB/s, cycles/B, keys/s and ns/key,
+// with "-" where a column does not apply to its kind.
+void expect_speed_row(const std::string& row, const cipherkit_client::Operation& op) {
+  SCOPED_TRACE(row);
+  const std::regex number("[0-9]+(\\.[0-9]+)?");
+  const std::regex cycles("[0-9]+\\.[0-9]+|-");
+  const std::regex keys("[0-9]+(\\.[0-9]+)?[kMG]?");
+  std::vector<std::string> fields = table_rows(row)[0];
+  ASSERT_GE(fields.size(), 5u);
+  std::string name;
+  for (std::size_t f = 0; f + 4 < fields.size(); ++f) name += (f == 0 ? "" : " ") + fields[f];
+  EXPECT_EQ(name, op.name);
+  const std::string& mbps = fields[fields.size() - 4];
+  const std::string& cpb = fields[fields.size() - 3];
+  const std::string& kps = fields[fields.size() - 2];
+  const std::string& ns = fields[fields.size() - 1];
+  if (op.kind == cipherkit_client::Kind::kKeySchedule) {
+    EXPECT_EQ(mbps, "-");
+    EXPECT_EQ(cpb, "-");
+    EXPECT_TRUE(std::regex_match(kps, keys));
+    EXPECT_TRUE(std::regex_match(ns, number));
+  } else {
+    EXPECT_TRUE(std::regex_match(mbps, number));
+    EXPECT_TRUE(std::regex_match(cpb, cycles));
+    EXPECT_EQ(kps, "-");
+    EXPECT_EQ(ns, "-");
+  }
+}
+
 // The table of a whole run, with a short time per operation and with --quick, which shares a
 // budget of under 2 s among the operations and says so in the heading.
 TEST(CliSpeed, ShortRunsPrintOneWellFormedRowPerOperation) {
@@ -285,35 +314,7 @@ TEST(CliSpeed, ShortRunsPrintOneWellFormedRowPerOperation) {
     if (options[0] == "--quick") {
       EXPECT_LE(std::stod(heading[1]) * static_cast<double>(count), 2.0) << out[0];
     }
-    const std::regex number("[0-9]+(\\.[0-9]+)?");
-    const std::regex cycles("[0-9]+\\.[0-9]+|-");
-    const std::regex keys("[0-9]+(\\.[0-9]+)?[kMG]?");
-    for (std::size_t i = 0; i < count; ++i) {
-      const cipherkit_client::Operation& op = *ops[i];
-      const std::string& row = out[2 + i];
-      SCOPED_TRACE(row);
-      // The name, then MB/s, cycles/B, keys/s and ns/key; "-" where a column does not apply.
-      std::vector<std::string> fields = table_rows(row)[0];
-      ASSERT_GE(fields.size(), 5u);
-      std::string name;
-      for (std::size_t f = 0; f + 4 < fields.size(); ++f) name += (f == 0 ? "" : " ") + fields[f];
-      EXPECT_EQ(name, op.name);
-      const std::string& mbps = fields[fields.size() - 4];
-      const std::string& cpb = fields[fields.size() - 3];
-      const std::string& kps = fields[fields.size() - 2];
-      const std::string& ns = fields[fields.size() - 1];
-      if (op.kind == cipherkit_client::Kind::kKeySchedule) {
-        EXPECT_EQ(mbps, "-");
-        EXPECT_EQ(cpb, "-");
-        EXPECT_TRUE(std::regex_match(kps, keys));
-        EXPECT_TRUE(std::regex_match(ns, number));
-      } else {
-        EXPECT_TRUE(std::regex_match(mbps, number));
-        EXPECT_TRUE(std::regex_match(cpb, cycles));
-        EXPECT_EQ(kps, "-");
-        EXPECT_EQ(ns, "-");
-      }
-    }
+    for (std::size_t i = 0; i < count; ++i) expect_speed_row(out[2 + i], *ops[i]);
     // Progress on standard error: one "[n/count] name ..." line per operation (not a terminal).
     EXPECT_EQ(lines(r.err).size(), count);
     EXPECT_EQ(lines(r.err)[0], "[1/" + std::to_string(count) + "] " + ops[0]->name + " ...");

@@ -112,11 +112,9 @@ TEST_F(CliMd5Many, CheckingAManifestOfHundredsOfFilesMatchesMd5sum) {
       changed += "d41d8cd98f00b204e9800998ecf8427e  gone-" + std::to_string(n) + "\n";
   }
   dir_.write("changed.md5", changed);
-  for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
-           {}, {"-w"}, {"--quiet"}, {"--status"}, {"--ignore-missing", "--strict"}}) {
-    std::vector<std::string> args = {"-c"};
-    args.insert(args.end(), options.begin(), options.end());
-    args.push_back("changed.md5");
+  for (const auto& args :
+       check_commands("changed.md5",
+                      {{}, {"-w"}, {"--quiet"}, {"--status"}, {"--ignore-missing", "--strict"}})) {
     expect_same_at_any_jobs(args);
   }
   expect_same_at_any_jobs({"-c", "-w"}, changed);

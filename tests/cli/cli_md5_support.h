@@ -30,6 +30,19 @@ inline std::string printable(const std::vector<std::string>& args) {
   return text;
 }
 
+// The command lines that check `list` under each set of options: -c, the options, the list.
+inline std::vector<std::vector<std::string>> check_commands(
+    const std::string& list, const std::vector<std::vector<std::string>>& option_sets) {
+  std::vector<std::vector<std::string>> commands;
+  for (const std::vector<std::string>& options : option_sets) {
+    std::vector<std::string> args = {"-c"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(list);
+    commands.push_back(args);
+  }
+  return commands;
+}
+
 class CliMd5 : public ::testing::Test {
  protected:
   void SetUp() override {

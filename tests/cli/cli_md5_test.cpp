@@ -86,22 +86,18 @@ const char kMixedList[] =
 
 TEST_F(CliMd5, CheckingAMixedListMatchesMd5sum) {
   dir_.write("mixed.md5", kMixedList);
-  for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
-           {},
-           {"--quiet"},
-           {"--status"},
-           {"--warn"},
-           {"-w", "--quiet"},  // the last of --warn, --quiet and --status wins
-           {"--status", "-w"},
-           {"--strict"},
-           {"--ignore-missing"},
-           {"--status", "--ignore-missing", "--strict"},
-       }) {
-    std::vector<std::string> args = {"-c"};
-    args.insert(args.end(), options.begin(), options.end());
-    args.push_back("mixed.md5");
-    expect_same(args);
-  }
+  const std::vector<std::vector<std::string>> option_sets = {
+      {},
+      {"--quiet"},
+      {"--status"},
+      {"--warn"},
+      {"-w", "--quiet"},  // the last of --warn, --quiet and --status wins
+      {"--status", "-w"},
+      {"--strict"},
+      {"--ignore-missing"},
+      {"--status", "--ignore-missing", "--strict"},
+  };
+  for (const auto& args : check_commands("mixed.md5", option_sets)) expect_same(args);
   expect_same({"-cw", "-"}, kMixedList);
 }
 

@@ -137,70 +137,70 @@ TEST(CliModes, KnownAnswersInHexFromFileToFile) {
   EXPECT_GE(rows, 5);
 }
 
+// `cipherkit encrypt ARGS --no-padding --hex` of one block given in hex: the output (status 0).
+std::string encrypt_block(std::vector<std::string> args, const std::string& block_hex) {
+  args.insert(args.begin(), "encrypt");
+  args.insert(args.end(), {"--no-padding", "--hex"});
+  RunOptions options;
+  options.input = block_hex;
+  const Result r = run_tool(args, options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
+// RC5-32/16 in CTR with a key of `key_hex` read from a file: decryption gives back the input.
+void expect_rc5_key_file_round_trip(const std::string& key_hex) {
+  SCOPED_TRACE(std::to_string(key_hex.size() / 2) + "-byte rc5 key");
+  TempDir dir;
+  const std::string key_file = dir.write("k", key_hex + "\n");
+  const std::vector<std::string> args = {"rc5-32/16-ctr", "--key-file", key_file, "--iv",
+                                         "0001020304050607"};
+  RunOptions options;
+  options.input = "seventeen bytes!!";
+  std::vector<std::string> enc = {"encrypt"}, dec = {"decrypt"};
+  enc.insert(enc.end(), args.begin(), args.end());
+  dec.insert(dec.end(), args.begin(), args.end());
+  const Result e = run_tool(enc, options);
+  ASSERT_EQ(e.status, 0) << e.err;
+  options.input = e.out;
+  EXPECT_EQ(run_tool(dec, options).out, "seventeen bytes!!");
+}
+
 // Key sizes beyond IEncrypt's and the names people type. RFC 2144 B.1: the 128- and 80-bit keys
 // (16 and 12 rounds); RC5-32 with 16 rounds and keys other than 16 bytes decrypts what it
 // encrypts and differs from 12 rounds; aliases and rc5-32/R/B name the same ciphers.
 TEST(CliModes, KeySizesRoundsAndAliases) {
   struct Case {
     std::vector<std::string> args;
-    const char* out;  // hex, or nullptr: compared with the next case
+    const char* plain;
+    const char* out;
   };
-  const std::string block = "0123456789ABCDEF";
+  const char* block = "0123456789ABCDEF";
   const Case cases[] = {
-      {{"cast5-ecb", "--key", "0123456712345678234567893456789A"}, "238B4FE5847E44B2"},
-      {{"CAST128-ECB", "--key", "01234567123456782345"}, "EB6A711A2C02271B"},
-      {{"cast-ecb", "--key", "0123456712"}, "7AC816D16E9B302E"},
-      {{"des-ede3-ecb", "--key", "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123"}, nullptr},
-      {{"3DES-ECB", "--key", "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123"}, nullptr},
-      {{"rc5-32/12/16-ecb", "--key", "915F4619BE41B2516355A50110A9CE91"}, "F7C013AC5B2B8952"},
+      {{"cast5-ecb", "--key", "0123456712345678234567893456789A"}, block, "238B4FE5847E44B2"},
+      {{"CAST128-ECB", "--key", "01234567123456782345"}, block, "EB6A711A2C02271B"},
+      {{"cast-ecb", "--key", "0123456712"}, block, "7AC816D16E9B302E"},
+      {{"rc5-32/12/16-ecb", "--key", "915F4619BE41B2516355A50110A9CE91"},
+       "21A5DBEE154B8F6D",
+       "F7C013AC5B2B8952"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
-    std::vector<std::string> args = {"encrypt"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    args.insert(args.end(), {"--no-padding", "--hex"});
-    RunOptions options;
-    options.input = c.out != nullptr && c.args[0].rfind("rc5", 0) == 0 ? "21A5DBEE154B8F6D" : block;
-    const Result r = run_tool(args, options);
-    ASSERT_EQ(r.status, 0) << r.err;
-    if (c.out != nullptr) {
-      EXPECT_EQ(r.out, std::string(c.out) + "\n");
-    }
+    EXPECT_EQ(encrypt_block(c.args, c.plain), std::string(c.out) + "\n");
   }
-  // Triple DES under both spellings, RC5 under the rounds option and the name.
-  const auto once = [](std::vector<std::string> args) {
-    RunOptions options;
-    options.input = "0123456789ABCDEF";
-    args.insert(args.begin(), "encrypt");
-    args.insert(args.end(), {"--no-padding", "--hex"});
-    const Result r = run_tool(args, options);
-    EXPECT_EQ(r.status, 0) << r.err;
-    return r.out;
-  };
+  // Triple DES under its three spellings, RC5 under the rounds option and the name.
   const std::string k3 = "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123";
-  EXPECT_EQ(once({"des-ede3-ecb", "--key", k3}), once({"TDES-ecb", "--key", k3}));
+  const std::string tdes = encrypt_block({"des-ede3-ecb", "--key", k3}, block);
+  EXPECT_EQ(tdes, encrypt_block({"3DES-ECB", "--key", k3}, block));
+  EXPECT_EQ(tdes, encrypt_block({"TDES-ecb", "--key", k3}, block));
   const std::string k5 = "00112233445566778899";  // 10 bytes
-  const std::string r16 = once({"rc5-32/16-ecb", "--key", k5});
-  EXPECT_EQ(r16, once({"rc5-ecb", "--rounds", "16", "--key", k5}));
-  EXPECT_EQ(r16, once({"rc5-32/16/10-ecb", "--key", k5}));
-  EXPECT_NE(r16, once({"rc5-ecb", "--key", k5}));
-  EXPECT_NE(r16, once({"rc5-32/8-ecb", "--key", k5}));
-  for (const std::string& key : {std::string(), std::string(510, 'A')}) {  // 0 and 255 bytes
-    SCOPED_TRACE(std::to_string(key.size() / 2) + "-byte rc5 key");
-    TempDir dir;
-    const std::string key_file = dir.write("k", key + "\n");
-    const std::vector<std::string> args = {"rc5-32/16-ctr", "--key-file", key_file, "--iv",
-                                           "0001020304050607"};
-    RunOptions options;
-    options.input = "seventeen bytes!!";
-    std::vector<std::string> enc = {"encrypt"}, dec = {"decrypt"};
-    enc.insert(enc.end(), args.begin(), args.end());
-    dec.insert(dec.end(), args.begin(), args.end());
-    const Result e = run_tool(enc, options);
-    ASSERT_EQ(e.status, 0) << e.err;
-    options.input = e.out;
-    EXPECT_EQ(run_tool(dec, options).out, "seventeen bytes!!");
-  }
+  const std::string r16 = encrypt_block({"rc5-32/16-ecb", "--key", k5}, block);
+  EXPECT_EQ(r16, encrypt_block({"rc5-ecb", "--rounds", "16", "--key", k5}, block));
+  EXPECT_EQ(r16, encrypt_block({"rc5-32/16/10-ecb", "--key", k5}, block));
+  EXPECT_NE(r16, encrypt_block({"rc5-ecb", "--key", k5}, block));
+  EXPECT_NE(r16, encrypt_block({"rc5-32/8-ecb", "--key", k5}, block));
+  expect_rc5_key_file_round_trip("");                     // 0 bytes
+  expect_rc5_key_file_round_trip(std::string(510, 'A'));  // 255 bytes
 }
 
 // 256 MiB through a pipe into a process whose address space is limited to 128 MiB, into a file,
@@ -260,144 +260,121 @@ TEST(CliModesSlow, ThreeGibibytesRoundTripInFixedMemory) {
   EXPECT_EQ(actual.out, expected.out);
 }
 
-// Every wrong input: its message, status 1 (the data or a file) or 2 (the command line), nothing
-// on standard output, no new file in the output's folder, and an existing --out as it was.
-TEST(CliModesErrors, WrongInputsLeaveNoPartialOutput) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string input;
-    int status;
-    std::string message;
-  };
-  const std::string des = "0123456789ABCDEF", iv = "1234567890ABCDEF";
-  const Case cases[] = {
+// A wrong input: the command's arguments, the message it must give, and its standard input.
+struct WrongInput {
+  std::vector<std::string> args;
+  std::string message;
+  std::string input = "x";
+};
+constexpr const char* kDesKey = "0123456789ABCDEF";
+constexpr const char* kDesIv = "1234567890ABCDEF";
+
+// Wrong command lines (status 2): keys, rounds, IVs, modes, names and options that do not fit.
+std::vector<WrongInput> usage_errors() {
+  const std::string des = kDesKey, iv = kDesIv;
+  return {
       {{"encrypt", "des-cbc", "--key", "0123", "--iv", iv},
-       "x",
-       2,
        "encrypt: the key is 2 bytes; des takes 8 bytes (twice as many hex digits)"},
       {{"encrypt", "cast-cbc", "--key", "01020304", "--iv", iv},
-       "x",
-       2,
        "encrypt: the key is 4 bytes; cast takes 5 to 16 bytes (twice as many hex digits)"},
       {{"encrypt", "des-cbc", "--key", "0123456789ABCDEG", "--iv", iv},
-       "x",
-       2,
        "encrypt: character 16 of the key is not a hex digit; expected two hex digits per byte"},
       {{"encrypt", "des-ecb", "--key", "0123456789ABCDE"},
-       "x",
-       2,
        "encrypt: the key has 15 hex digits; expected two hex digits per byte"},
       {{"encrypt", "rc5-32/10-cbc", "--key", des, "--iv", iv},
-       "x",
-       2,
        "encrypt: rc5 does not run 10 rounds; expected 8, 12 or 16"},
       {{"encrypt", "des-cbc", "--key", des, "--iv", "12345678"},
-       "x",
-       2,
        "encrypt: the IV is 4 bytes; expected 8 bytes (16 hex digits)"},
       {{"encrypt", "des-ofb", "--key", des},
-       "x",
-       2,
        "encrypt: ofb needs an IV; expected --iv with 16 hex digits (8 bytes)"},
       {{"encrypt", "des-ecb", "--key", des, "--iv", iv},
-       "x",
-       2,
        "encrypt: ecb takes no IV; expected no --iv"},
       {{"encrypt", "des-xts", "--key", des},
-       "x",
-       2,
        "encrypt: unknown mode 'xts'; expected ecb, cbc, cfb, ofb, ctr"},
       {{"encrypt", "desx-cbc", "--key", des},
-       "x",
-       2,
        "encrypt: unknown cipher name (not shown: it may be a key); expected des, 3des, rc5, idea, "
        "cast, each alone or with -MODE (ecb, cbc, cfb, ofb, ctr); 'cipherkit list' shows them "
        "all"},
       {{"encrypt", "des-cbc", "--key", des, "--iv", "12"},
-       "x",
-       2,
        "encrypt: the IV is 1 byte; expected 8 bytes (16 hex digits)"},
       {{"encrypt", "des-ctr", "--key", des, "--iv", iv, "--no-padding"},
-       "x",
-       2,
        "encrypt: ctr does not pad; expected --no-padding with ecb or cbc only"},
       {{"decrypt", "cast-ofb", "--key", des, "--iv", iv, "--no-padding"},
-       "x",
-       2,
        "decrypt: ofb does not pad; expected --no-padding with ecb or cbc only"},
       // A name with a key length binds the key, whichever way the two differ.
       {{"encrypt", "rc5-32/12/16-ctr", "--key", "01", "--iv", iv},
-       "x",
-       2,
        "encrypt: the key is 1 byte but the cipher's name says 16 bytes; expected a key of the "
        "length the name gives"},
       {{"encrypt", "rc5-32/12/5-ctr", "--key", "0123456789ABCDEF0123456789ABCDEF", "--iv", iv},
-       "x",
-       2,
        "encrypt: the key is 16 bytes but the cipher's name says 5 bytes; expected a key of the "
        "length the name gives"},
       {{"encrypt", "rc5-32/12/300-ctr", "--key", "01", "--iv", iv},
-       "x",
-       2,
        "encrypt: the cipher's name says 300 bytes of key; expected 0 to 255 bytes for rc5"},
       {{"encrypt", "des-cbc", "--iv", iv},
-       "x",
-       2,
        "encrypt: missing key; expected one of --key HEX and --key-file FILE"},
-      {{"decrypt", "des-cbc", "--key", des, "--iv", iv},
-       std::string(16, 'x'),
-       1,
-       "decrypt: the last block does not end in PKCS#7 padding; expected data encrypted with "
-       "this cipher, mode, key and IV (--no-padding if it was encrypted without)"},
-      {{"decrypt", "des-cbc", "--key", des, "--iv", iv},
-       "",
-       1,
-       "decrypt: the input is empty; expected the whole output of an encryption in this mode"},
-      {{"decrypt", "des-ecb", "--key", des, "--hex"},
-       " \n",
-       1,
-       "decrypt: the input is empty; expected the whole output of an encryption in this mode"},
-      {{"decrypt", "des-ecb", "--key", des},
-       std::string(13, 'x'),
-       1,
-       "decrypt: the input is 13 bytes, not a whole number of 8-byte blocks; expected the whole "
-       "output of an encryption in this mode"},
-      {{"encrypt", "des-cbc", "--key", des, "--iv", iv, "--no-padding"},
-       std::string(70001, 'x'),
-       1,
-       "encrypt: the input is 70001 bytes, not a whole number of 8-byte blocks; expected whole "
-       "blocks with --no-padding"},
-      {{"encrypt", "des-ctr", "--key", des, "--iv", iv, "--hex"},
-       "0123 45z",
-       1,
-       "encrypt: byte 8 of the input is not a hex digit or white space; expected hex with --hex"},
-      {{"encrypt", "des-ctr", "--key", des, "--iv", iv, "--in", "/nonexistent/in"},
-       "",
-       1,
-       "encrypt: cannot open /nonexistent/in: No such file or directory; expected a readable "
-       "file"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args[1] + " " + c.message);
-    TempDir dir;
-    const std::string out = dir.write("out", "kept");
-    std::vector<std::string> args = c.args;
-    args.insert(args.end(), {"--out", out});
-    RunOptions options;
-    options.input = c.input;
-    const Result r = run_tool(args, options);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out, "");
-    // Usage errors (status 2) point at the command's help; data and file errors do not.
-    const std::string help =
-        c.status == 2 ? " (see 'cipherkit " + c.args[0] + " --help')" : std::string();
-    EXPECT_EQ(r.err, "cipherkit: " + c.message + help + "\n");
-    EXPECT_EQ(read_file(out), "kept");
-    EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"out"});
-  }
+}
+
+// Wrong data and files (status 1): padding, lengths, hex and an input that cannot be opened.
+std::vector<WrongInput> data_errors() {
+  const std::string des = kDesKey, iv = kDesIv;
+  return {
+      {{"decrypt", "des-cbc", "--key", des, "--iv", iv},
+       "decrypt: the last block does not end in PKCS#7 padding; expected data encrypted with "
+       "this cipher, mode, key and IV (--no-padding if it was encrypted without)",
+       std::string(16, 'x')},
+      {{"decrypt", "des-cbc", "--key", des, "--iv", iv},
+       "decrypt: the input is empty; expected the whole output of an encryption in this mode",
+       ""},
+      {{"decrypt", "des-ecb", "--key", des, "--hex"},
+       "decrypt: the input is empty; expected the whole output of an encryption in this mode",
+       " \n"},
+      {{"decrypt", "des-ecb", "--key", des},
+       "decrypt: the input is 13 bytes, not a whole number of 8-byte blocks; expected the whole "
+       "output of an encryption in this mode",
+       std::string(13, 'x')},
+      {{"encrypt", "des-cbc", "--key", des, "--iv", iv, "--no-padding"},
+       "encrypt: the input is 70001 bytes, not a whole number of 8-byte blocks; expected whole "
+       "blocks with --no-padding",
+       std::string(70001, 'x')},
+      {{"encrypt", "des-ctr", "--key", des, "--iv", iv, "--hex"},
+       "encrypt: byte 8 of the input is not a hex digit or white space; expected hex with --hex",
+       "0123 45z"},
+      {{"encrypt", "des-ctr", "--key", des, "--iv", iv, "--in", "/nonexistent/in"},
+       "encrypt: cannot open /nonexistent/in: No such file or directory; expected a readable "
+       "file",
+       ""},
+  };
+}
+
+// Runs one wrong input with --out naming an existing file: the status, the message (usage
+// errors, status 2, point at the command's help; data and file errors do not), nothing on
+// standard output, the file as it was and no new file beside it.
+void expect_refused(const WrongInput& c, int status) {
+  SCOPED_TRACE(c.args[1] + " " + c.message);
+  TempDir dir;
+  const std::string out = dir.write("out", "kept");
+  std::vector<std::string> args = c.args;
+  args.insert(args.end(), {"--out", out});
+  RunOptions options;
+  options.input = c.input;
+  const Result r = run_tool(args, options);
+  EXPECT_EQ(r.status, status);
+  EXPECT_EQ(r.out, "");
+  const std::string help = status == 2 ? " (see 'cipherkit " + c.args[0] + " --help')" : "";
+  EXPECT_EQ(r.err, "cipherkit: " + c.message + help + "\n");
+  EXPECT_EQ(read_file(out), "kept");
+  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"out"});
+}
+
+// Every wrong input: its message, status 1 (the data or a file) or 2 (the command line), nothing
+// on standard output, no new file in the output's folder, and an existing --out as it was.
+TEST(CliModesErrors, WrongInputsLeaveNoPartialOutput) {
+  for (const WrongInput& c : usage_errors()) expect_refused(c, 2);
+  for (const WrongInput& c : data_errors()) expect_refused(c, 1);
   // A folder that cannot be written: the message names the file; nothing appears.
-  const Result r =
-      run_tool({"encrypt", "des-ctr", "--key", des, "--iv", iv, "--out", "/nonexistent/dir/out"});
+  const Result r = run_tool(
+      {"encrypt", "des-ctr", "--key", kDesKey, "--iv", kDesIv, "--out", "/nonexistent/dir/out"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "cipherkit: encrypt: cannot write /nonexistent/dir/out: No such file or directory; "

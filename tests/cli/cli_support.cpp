@@ -35,6 +35,20 @@ std::vector<std::string> tool_command() { return target_command(CIPHERKIT_TOOL);
 
 void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
+// A sanitized build: GCC says so with macros, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // In a child process: the limits and the user of options, then program with args.
 [[noreturn]] void exec_child(const std::string& program, const std::vector<std::string>& args,
                              const RunOptions& options) {
@@ -77,6 +91,77 @@ int exit_status(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// The child's standard input as the parent writes it, without blocking: options.input,
+// input_repeat times, then closed. Closed at once when there is no input, and as soon as the
+// child stops reading.
+class InputFeed {
+ public:
+  InputFeed(int fd, const RunOptions& options)
+      : fd_(fd), input_(options.input), repeats_(options.input_repeat) {
+    set_nonblocking(fd_);
+    if (input_.empty()) close_fd();
+  }
+  ~InputFeed() { close_fd(); }
+  InputFeed(const InputFeed&) = delete;
+  InputFeed& operator=(const InputFeed&) = delete;
+
+  int fd() const { return fd_; }  // -1 once closed
+  // Writes what the pipe takes now.
+  void write_some() {
+    const ssize_t w = write(fd_, input_.data() + written_, input_.size() - written_);
+    if (w < 0 && errno != EAGAIN && errno != EINTR) {  // the child closed its input
+      close_fd();
+      return;
+    }
+    if (w > 0) written_ += static_cast<std::size_t>(w);
+    if (written_ == input_.size()) {
+      written_ = 0;
+      if (++repeats_done_ >= repeats_) close_fd();
+    }
+  }
+
+ private:
+  void close_fd() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+  int fd_;
+  const std::string& input_;
+  std::size_t repeats_, written_ = 0, repeats_done_ = 0;
+};
+
+// Collects the child's standard output and error until both end, feeding its input meanwhile.
+void exchange(int out_fd, int err_fd, InputFeed& input, Result& result) {
+  bool out_open = true, err_open = true;
+  char buffer[65536];
+  while (out_open || err_open) {
+    struct pollfd fds[3];
+    int n = 0;
+    if (out_open) fds[n++] = {out_fd, POLLIN, 0};
+    if (err_open) fds[n++] = {err_fd, POLLIN, 0};
+    if (input.fd() >= 0) fds[n++] = {input.fd(), POLLOUT, 0};
+    if (poll(fds, static_cast<nfds_t>(n), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < n; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == input.fd()) {
+        input.write_some();
+        continue;
+      }
+      const bool is_out = fds[i].fd == out_fd;
+      const ssize_t r = read(fds[i].fd, buffer, sizeof buffer);
+      if (r > 0) {
+        (is_out ? result.out : result.err).append(buffer, static_cast<std::size_t>(r));
+      } else if (r == 0 || errno != EAGAIN) {
+        (is_out ? out_open : err_open) = false;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 Result run_program(const std::string& program, const std::vector<std::string>& args,
@@ -95,56 +180,12 @@ Result run_program(const std::string& program, const std::vector<std::string>& a
   close(in[0]);
   close(out[1]);
   close(err[1]);
-  set_nonblocking(in[1]);
   signal(SIGPIPE, SIG_IGN);
   Result result;
-  std::size_t written = 0, repeats_done = 0;
-  int stdin_fd = in[1];
-  if (options.input.empty()) {
-    close(stdin_fd);
-    stdin_fd = -1;
+  {
+    InputFeed input(in[1], options);
+    exchange(out[0], err[0], input, result);
   }
-  bool out_open = true, err_open = true;
-  char buffer[65536];
-  while (out_open || err_open) {
-    struct pollfd fds[3];
-    int n = 0;
-    if (out_open) fds[n++] = {out[0], POLLIN, 0};
-    if (err_open) fds[n++] = {err[0], POLLIN, 0};
-    if (stdin_fd >= 0) fds[n++] = {stdin_fd, POLLOUT, 0};
-    if (poll(fds, static_cast<nfds_t>(n), -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int i = 0; i < n; ++i) {
-      if (fds[i].revents == 0) continue;
-      if (fds[i].fd == stdin_fd) {
-        const ssize_t w =
-            write(stdin_fd, options.input.data() + written, options.input.size() - written);
-        if (w < 0 && errno != EAGAIN && errno != EINTR) {  // the child closed its input
-          close(stdin_fd);
-          stdin_fd = -1;
-          continue;
-        }
-        if (w > 0) written += static_cast<std::size_t>(w);
-        if (written == options.input.size()) {
-          written = 0;
-          if (++repeats_done >= options.input_repeat) {
-            close(stdin_fd);
-            stdin_fd = -1;
-          }
-        }
-        continue;
-      }
-      const ssize_t r = read(fds[i].fd, buffer, sizeof buffer);
-      if (r > 0) {
-        (fds[i].fd == out[0] ? result.out : result.err).append(buffer, static_cast<std::size_t>(r));
-      } else if (r == 0 || errno != EAGAIN) {
-        (fds[i].fd == out[0] ? out_open : err_open) = false;
-      }
-    }
-  }
-  if (stdin_fd >= 0) close(stdin_fd);
   close(out[0]);
   close(err[0]);
   result.status = finish(pid);
@@ -202,28 +243,11 @@ Result run_target_program(const std::string& program, const std::vector<std::str
 }
 
 const char* descriptor_limit_skip_reason() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return "a sanitizer's run-time needs descriptors of its own (GCC's type checks fail without)";
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-  return "a sanitizer's run-time needs descriptors of its own";
-#endif
-#endif
-  return nullptr;
+  return kSanitized ? "a sanitizer's run-time needs descriptors of its own" : nullptr;
 }
 
 const char* address_limit_skip_reason() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return "sanitizers reserve large address ranges";
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-  return "sanitizers reserve large address ranges";
-#endif
-#endif
+  if (kSanitized) return "sanitizers reserve large address ranges";
   return tool_is_emulated() ? "the limit would apply to the emulator" : nullptr;
 }
 

@@ -52,6 +52,68 @@ unsigned long errors_of(DES_ks* ks, std::vector<unsigned char>& data, const Work
   return after - before;
 }
 
+// The n-block call of a case, in place over the n blocks of data.
+void run_blocks(const DES_ks* ks, const Case& c, unsigned char* data, std::size_t n) {
+  if (c.triple) {
+    des_ede3_crypt_blocks(&ks[0], &ks[1], &ks[2], data, data, n, c.encrypt);
+  } else {
+    des_crypt_blocks(&ks[0], data, data, n, c.encrypt);
+  }
+}
+
+// The one-block table routine of a case, on one block.
+void run_one_block(const DES_ks* ks, const Case& c, unsigned char* block) {
+  if (!c.triple) {
+    des_crypt_block(block, &ks[0], des_sp_table, c.encrypt ? 1 : 0);
+  } else if (c.encrypt) {
+    des_ede3_encrypt_block(block, &ks[0], &ks[1], &ks[2], des_sp_table);
+  } else {
+    des_ede3_decrypt_block(block, &ks[0], &ks[1], &ks[2], des_sp_table);
+  }
+}
+
+// Every case on every path the machine runs under valgrind: false if memcheck reported any.
+// `checked` counts the paths that ran.
+bool check_paths(DES_ks* ks, unsigned& checked) {
+  bool ok = true;
+  for (cipherkit::CpuPath path : cipherkit::kCpuPaths) {
+    const char* name = cipherkit::cpu_path_name(path);
+    if (!cipherkit::cpu_use(path)) {
+      std::printf("%-8s not run: the machine (as valgrind shows it) lacks it\n", name);
+      continue;
+    }
+    // Two full batches of the path's widest kernel and one padded: no block is left to the
+    // one-block routine.
+    const std::size_t width = des_parallel_blocks(), n = 3 * width - 1;
+    for (const Case& c : kCases) {
+      std::vector<unsigned char> data(8 * n, 0x5A);
+      const unsigned long errors = errors_of(ks, data, [&] { run_blocks(ks, c, data.data(), n); });
+      std::printf("%-8s %-13s %5zu blocks: %lu memcheck errors%s\n", name, c.name, n, errors,
+                  errors == 0 ? "" : "  FAILED");
+      if (errors != 0) ok = false;
+    }
+    ++checked;
+  }
+  return ok;
+}
+
+// The control: one block at a time through the table routines, which memcheck must catch (or,
+// with table_as_path, must not, to show the failure). Adds the errors to table_errors.
+bool check_control(DES_ks* ks, bool table_as_path, unsigned long& table_errors) {
+  bool ok = true;
+  for (const Case& c : kCases) {
+    std::vector<unsigned char> block(8, 0x5A);
+    const unsigned long errors = errors_of(ks, block, [&] { run_one_block(ks, c, block.data()); });
+    std::printf("table    %-13s     1 block:  %lu memcheck errors (%s)\n", c.name, errors,
+                table_as_path ? (errors == 0 ? "ok" : "FAILED")
+                              : (errors != 0 ? "the control, caught as it must be"
+                                             : "the control NOT caught: FAILED"));
+    table_errors += errors;
+    if (table_as_path ? errors != 0 : errors == 0) ok = false;
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,52 +127,10 @@ int main(int argc, char** argv) {
                                   0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10,
                                   0x89, 0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45, 0x67};
   for (int i = 0; i < 3; ++i) des_make_schedule(keys + 8 * i, &ks[i]);
-  bool ok = true;
   unsigned checked = 0;
-  for (cipherkit::CpuPath path : cipherkit::kCpuPaths) {
-    const char* name = cipherkit::cpu_path_name(path);
-    if (!cipherkit::cpu_use(path)) {
-      std::printf("%-8s not run: the machine (as valgrind shows it) lacks it\n", name);
-      continue;
-    }
-    // Two full batches of the path's widest kernel and one padded: no block is left to the
-    // one-block routine.
-    const std::size_t width = des_parallel_blocks(), n = 3 * width - 1;
-    for (const Case& c : kCases) {
-      std::vector<unsigned char> data(8 * n, 0x5A);
-      const unsigned long errors = errors_of(ks, data, [&] {
-        if (c.triple) {
-          des_ede3_crypt_blocks(&ks[0], &ks[1], &ks[2], data.data(), data.data(), n, c.encrypt);
-        } else {
-          des_crypt_blocks(&ks[0], data.data(), data.data(), n, c.encrypt);
-        }
-      });
-      std::printf("%-8s %-13s %5zu blocks: %lu memcheck errors%s\n", name, c.name, n, errors,
-                  errors == 0 ? "" : "  FAILED");
-      if (errors != 0) ok = false;
-    }
-    ++checked;
-  }
-  // The control: one block at a time through the table routines.
   unsigned long table_errors = 0;
-  for (const Case& c : kCases) {
-    std::vector<unsigned char> block(8, 0x5A);
-    const unsigned long errors = errors_of(ks, block, [&] {
-      if (!c.triple) {
-        des_crypt_block(block.data(), &ks[0], des_sp_table, c.encrypt ? 1 : 0);
-      } else if (c.encrypt) {
-        des_ede3_encrypt_block(block.data(), &ks[0], &ks[1], &ks[2], des_sp_table);
-      } else {
-        des_ede3_decrypt_block(block.data(), &ks[0], &ks[1], &ks[2], des_sp_table);
-      }
-    });
-    std::printf("table    %-13s     1 block:  %lu memcheck errors (%s)\n", c.name, errors,
-                table_as_path ? (errors == 0 ? "ok" : "FAILED")
-                              : (errors != 0 ? "the control, caught as it must be"
-                                             : "the control NOT caught: FAILED"));
-    table_errors += errors;
-    if (table_as_path ? errors != 0 : errors == 0) ok = false;
-  }
+  bool ok = check_paths(ks, checked);
+  ok = check_control(ks, table_as_path, table_errors) && ok;
   if (checked == 0) {
     std::puts("no bitsliced path could run");
     ok = false;

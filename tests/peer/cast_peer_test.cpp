@@ -7,23 +7,8 @@
 
 #include "cast/cast.h"
 #include "peer/peer_checks.h"
+#include "peer/peer_libraries.h"
 #include "support/test_support.h"
-
-#if defined(CIPHERKIT_HAVE_NETTLE)
-#include <nettle/cast128.h>
-#endif
-#if defined(CIPHERKIT_HAVE_CRYPTOPP)
-#include <cryptopp/cast.h>
-#endif
-#if defined(CIPHERKIT_HAVE_TOMCRYPT)
-#include <tomcrypt.h>
-#undef byte  // a libtomcrypt macro; Crypto++ (included first) has a type of that name
-#endif
-#if defined(CIPHERKIT_HAVE_BOTAN)
-#include <botan/block_cipher.h>
-
-#include <memory>
-#endif
 
 namespace {
 

@@ -7,19 +7,8 @@
 
 #include "cipherkit.h"
 #include "peer/peer_checks.h"
+#include "peer/peer_libraries.h"
 #include "support/test_support.h"
-
-#if defined(CIPHERKIT_HAVE_NETTLE)
-#include <nettle/des.h>
-#endif
-#if defined(CIPHERKIT_HAVE_CRYPTOPP)
-#include <cryptopp/des.h>
-#endif
-#if defined(CIPHERKIT_HAVE_BOTAN)
-#include <botan/block_cipher.h>
-
-#include <memory>
-#endif
 
 namespace {
 

@@ -8,17 +8,8 @@
 
 #include "cipherkit.h"
 #include "peer/peer_checks.h"
+#include "peer/peer_libraries.h"
 #include "support/test_support.h"
-
-#if defined(CIPHERKIT_HAVE_CRYPTOPP)
-#include <cryptopp/idea.h>
-#endif
-#if defined(CIPHERKIT_HAVE_GCRYPT)
-#include <gcrypt.h>
-#endif
-#if defined(CIPHERKIT_HAVE_BOTAN)
-#include <botan/block_cipher.h>
-#endif
 
 namespace {
 
@@ -86,8 +77,7 @@ void gcrypt_crypt(const Bytes& key, const Bytes& in, Bytes& out) {
 }
 
 TEST(IdeaPeer, MatchesLibgcrypt) {
-  ASSERT_NE(gcry_check_version(nullptr), nullptr);
-  if (gcry_cipher_algo_info(GCRY_CIPHER_IDEA, GCRYCTL_TEST_ALGO, nullptr, nullptr) != 0) {
+  if (!cipherkit_peer::gcrypt_has(GCRY_CIPHER_IDEA)) {
     GTEST_SKIP() << "this libgcrypt is built without IDEA";
   }
   compare_with_peer("gcrypt", gcrypt_crypt<true>, gcrypt_crypt<false>, 0x6C1B);

@@ -14,41 +14,8 @@
 #include <vector>
 
 #include "modes_support.h"
+#include "peer/peer_libraries.h"
 #include "support/test_support.h"
-
-#if defined(CIPHERKIT_HAVE_NETTLE)
-#include <nettle/cast128.h>
-#include <nettle/cbc.h>
-#include <nettle/cfb.h>
-#include <nettle/ctr.h>
-#include <nettle/des.h>
-// nettle names its mode functions through macros (cbc_encrypt is nettle_cbc_encrypt), and
-// libtomcrypt has functions of those plain names: call nettle's by their own.
-#undef cbc_encrypt
-#undef cbc_decrypt
-#undef cfb_encrypt
-#undef cfb_decrypt
-#endif
-#if defined(CIPHERKIT_HAVE_CRYPTOPP)
-#include <cryptopp/cast.h>
-#include <cryptopp/des.h>
-#include <cryptopp/filters.h>
-#include <cryptopp/idea.h>
-#include <cryptopp/modes.h>
-#include <cryptopp/rc5.h>
-#endif
-#if defined(CIPHERKIT_HAVE_GCRYPT)
-#include <gcrypt.h>
-#endif
-#if defined(CIPHERKIT_HAVE_BOTAN)
-#include <botan/cipher_mode.h>
-#include <botan/exceptn.h>
-#include <botan/stream_cipher.h>
-#endif
-#if defined(CIPHERKIT_HAVE_TOMCRYPT)
-#include <tomcrypt.h>
-#undef byte  // a libtomcrypt macro; Crypto++ (included first) has a type of that name
-#endif
 
 namespace {
 
@@ -220,8 +187,7 @@ Answer gcrypt_crypt(const Job& job) {
   if (job.cipher == "3des") algo = GCRY_CIPHER_3DES;
   if (job.cipher == "idea") algo = GCRY_CIPHER_IDEA;
   if (algo == 0 || job.mode.padding != Padding::none) return kUnsupported;
-  EXPECT_NE(gcry_check_version(nullptr), nullptr);
-  if (gcry_cipher_algo_info(algo, GCRYCTL_TEST_ALGO, nullptr, nullptr) != 0) return kUnsupported;
+  if (!cipherkit_peer::gcrypt_has(algo)) return kUnsupported;
   const Mode m = job.mode.mode;
   const int mode = m == Mode::ecb     ? GCRY_CIPHER_MODE_ECB
                    : m == Mode::cbc   ? GCRY_CIPHER_MODE_CBC

@@ -5,15 +5,9 @@
 
 #include "cipherkit.h"
 #include "peer/peer_checks.h"
+#include "peer/peer_libraries.h"
 #include "rc5/rc5.h"
 #include "support/test_support.h"
-
-#if defined(CIPHERKIT_HAVE_CRYPTOPP)
-#include <cryptopp/rc5.h>
-#endif
-#if defined(CIPHERKIT_HAVE_TOMCRYPT)
-#include <tomcrypt.h>
-#endif
 
 namespace {
 

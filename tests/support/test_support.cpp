@@ -55,4 +55,31 @@ std::vector<VectorLine> read_vectors(const std::string& name) {
   return lines;
 }
 
+std::vector<VectorLine> read_vectors(const std::string& name, std::size_t fields) {
+  std::vector<VectorLine> kept;
+  for (VectorLine& line : read_vectors(name)) {
+    if (line.fields.size() == fields) {
+      kept.push_back(std::move(line));
+    } else {
+      ADD_FAILURE() << line.where << ": " << line.fields.size() << " fields; expected " << fields;
+    }
+  }
+  return kept;
+}
+
+std::vector<KnownAnswer> read_known_answers(const std::string& name,
+                                            const std::string& label_prefix) {
+  std::vector<KnownAnswer> answers;
+  for (const VectorLine& line : read_vectors(name)) {
+    if (line.fields[0].compare(0, label_prefix.size(), label_prefix) != 0) continue;
+    if (line.fields.size() != 4) {
+      ADD_FAILURE() << line.where << ": " << line.fields.size() << " fields; expected 4";
+      continue;
+    }
+    answers.push_back({line.where, line.fields[0], hex(line.fields[1]), hex(line.fields[2]),
+                       hex(line.fields[3])});
+  }
+  return answers;
+}
+
 }  // namespace cipherkit_client

@@ -38,6 +38,20 @@ struct VectorLine {
 // Fails the test (and returns nothing) when the file cannot be read. The directory can be
 // overridden with the environment variable CIPHERKIT_TEST_VECTORS_DIR.
 std::vector<VectorLine> read_vectors(const std::string& name);
+// The same, for a file whose every line has `fields` fields: a line that has not fails the test
+// and is left out.
+std::vector<VectorLine> read_vectors(const std::string& name, std::size_t fields);
+
+// A line "LABEL KEY PLAINTEXT CIPHERTEXT" of a block cipher's known-answer file, decoded.
+struct KnownAnswer {
+  std::string where;  // "file:line", for SCOPED_TRACE
+  std::string label;
+  Bytes key, plain, cipher;
+};
+// The lines of tests/vectors/<name> whose label starts with label_prefix (every line when it is
+// empty); each of them must have the four fields.
+std::vector<KnownAnswer> read_known_answers(const std::string& name,
+                                            const std::string& label_prefix = "");
 
 // A small deterministic generator for seeded sweeps (xorshift64*); print the seed on failure.
 class Rng {

@@ -139,36 +139,53 @@ class EntryProbe {
   long(__cdecl* count_)(unsigned long) = nullptr;
 };
 
-void start_and_join_a_thread() {
+// What a probe saw: the loader's flags for it, and the notifications after a thread was started
+// and joined. `loaded` is false, having failed the test, when the probe or its loader entry is
+// missing.
+struct ThreadAfterLoading {
+  bool loaded = false;
+  ULONG flags = 0;
+  long thread_attach = 0, thread_detach = 0, process_detach = 0;
+};
+
+// Loads the probe at path (expecting the one process notification of its loading), starts and
+// joins a thread, and reads what the probe counted before unloading it.
+ThreadAfterLoading thread_after_loading(const char* path) {
+  ThreadAfterLoading seen;
+  EntryProbe probe(path);
+  EXPECT_TRUE(probe.ok());
+  if (!probe.ok()) return seen;
+  EXPECT_EQ(probe.count(DLL_PROCESS_ATTACH), 1);
+  const LoaderEntry* entry = loader_entry(probe.module());
+  EXPECT_NE(entry, nullptr) << "the probe is not in the loader's list";
+  if (entry == nullptr) return seen;
+  seen.flags = entry->flags;
   std::thread([] {}).join();
+  seen.loaded = true;
+  seen.thread_attach = probe.count(DLL_THREAD_ATTACH);
+  seen.thread_detach = probe.count(DLL_THREAD_DETACH);
+  seen.process_detach = probe.count(DLL_PROCESS_DETACH);
+  return seen;
 }
 
 TEST(MsvcDllEntry, ThreadStartedAfterLoadingGetsNoNotification) {
-  EntryProbe probe(CIPHERKIT_MSVC_PROBE_PATH);
-  ASSERT_TRUE(probe.ok());
-  EXPECT_EQ(probe.count(DLL_PROCESS_ATTACH), 1);
-  const LoaderEntry* entry = loader_entry(probe.module());
-  ASSERT_NE(entry, nullptr);
-  EXPECT_NE(entry->flags & kNoThreadCalls, 0u);
-  start_and_join_a_thread();
-  EXPECT_EQ(probe.count(DLL_THREAD_ATTACH), 0);
-  EXPECT_EQ(probe.count(DLL_THREAD_DETACH), 0);
-  EXPECT_EQ(probe.count(DLL_PROCESS_DETACH), 0);
+  const ThreadAfterLoading seen = thread_after_loading(CIPHERKIT_MSVC_PROBE_PATH);
+  ASSERT_TRUE(seen.loaded);
+  EXPECT_NE(seen.flags & kNoThreadCalls, 0u);
+  EXPECT_EQ(seen.thread_attach, 0);
+  EXPECT_EQ(seen.thread_detach, 0);
+  EXPECT_EQ(seen.process_detach, 0);
 }
 
 // Without the library's DllMain the same counting entry point does see the thread: the zero
 // above is the DllMain's doing, not a blind spot of the probe. Nor has the loader marked the
 // control, so the flag read above is not always set.
 TEST(MsvcDllEntry, ControlWithoutDllMainSeesTheThread) {
-  EntryProbe probe(CIPHERKIT_MSVC_PROBE_CONTROL_PATH);
-  ASSERT_TRUE(probe.ok());
-  EXPECT_EQ(probe.count(DLL_PROCESS_ATTACH), 1);
-  const LoaderEntry* entry = loader_entry(probe.module());
-  ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->flags & kNoThreadCalls, 0u);
-  start_and_join_a_thread();
-  EXPECT_GE(probe.count(DLL_THREAD_ATTACH), 1);
-  EXPECT_GE(probe.count(DLL_THREAD_DETACH), 1);
+  const ThreadAfterLoading seen = thread_after_loading(CIPHERKIT_MSVC_PROBE_CONTROL_PATH);
+  ASSERT_TRUE(seen.loaded);
+  EXPECT_EQ(seen.flags & kNoThreadCalls, 0u);
+  EXPECT_GE(seen.thread_attach, 1);
+  EXPECT_GE(seen.thread_detach, 1);
 }
 
 }  // namespace
