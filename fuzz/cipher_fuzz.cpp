@@ -24,6 +24,7 @@
 #include "rc5/rc5.h"
 
 using namespace cipherkit_client;
+using namespace cipherkit_fuzz;
 using cipherkit_client::CipherDescription;
 using cipherkit_client::Schedule;
 

@@ -13,7 +13,7 @@
 #include "des/des_bitslice.h"
 #include "fuzz_common.h"
 
-using namespace cipherkit_client;
+using namespace cipherkit_fuzz;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace cipherkit_client {
+namespace cipherkit_fuzz {
 
 [[noreturn]] inline void fail(const char* what) {
   std::fprintf(stderr, "cipherkit fuzz mismatch: %s\n", what);
@@ -48,6 +48,6 @@ class PairAt {
   unsigned offset_;
 };
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_fuzz
 
 #endif  // CIPHERKIT_FUZZ_FUZZ_COMMON_H

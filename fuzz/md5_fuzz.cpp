@@ -14,6 +14,7 @@
 #include "md5/md5.h"
 
 using namespace cipherkit_client;
+using namespace cipherkit_fuzz;
 
 namespace {
 

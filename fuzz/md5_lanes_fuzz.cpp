@@ -13,7 +13,7 @@
 #include "md5/md5.h"
 #include "md5/md5_lanes.h"
 
-using namespace cipherkit_client;
+using namespace cipherkit_fuzz;
 
 namespace {
 

@@ -20,9 +20,11 @@
 #include "client/ciphers.h"
 #include "fuzz_common.h"
 
-namespace cipherkit_client {
+namespace cipherkit_fuzz {
 
-using Bytes = std::vector<unsigned char>;
+// The fuzzers are clients of the client layer and use its names as their own.
+using namespace cipherkit_client;
+
 using cipherkit::Direction;
 using cipherkit::Padding;
 using cipherkit::Status;
@@ -115,6 +117,6 @@ inline void check_agree(const Crypted& once, const Crypted& pieces, const char* 
         what);
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_fuzz
 
 #endif  // CIPHERKIT_FUZZ_MODES_FUZZ_H

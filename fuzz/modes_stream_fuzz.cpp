@@ -5,6 +5,7 @@
 #include "modes_fuzz.h"
 
 using namespace cipherkit_client;
+using namespace cipherkit_fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ModesInput input;

@@ -15,7 +15,7 @@
 #include "idea/idea.h"
 #include "rc5/rc5.h"
 
-using cipherkit_client::check;
+using cipherkit_fuzz::check;
 
 namespace {
 

@@ -13,8 +13,8 @@
 namespace {
 
 using cipherkit_client::Bytes;
-using cipherkit_client::hex;
 using cipherkit_client::to_hex;
+using cipherkit_test::hex;
 
 std::unique_ptr<cipherkit::BlockCipher> make_des(IEncrypt& e, const Bytes& k) {
   return std::make_unique<cipherkit::Des>(e, k.data());
@@ -114,7 +114,7 @@ TEST(LibraryCipher, RefusesKeysTheStandardDoesNotAllow) {
 
 TEST(BlockCipher, ManyBlocksEqualOneAtATime) {
   CEncrypt object;
-  cipherkit_client::Rng rng(7);
+  cipherkit_test::Rng rng(7);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const auto cipher = c.make(object, hex(c.key));

@@ -21,7 +21,7 @@
 namespace {
 
 using cipherkit_client::Bytes;
-using cipherkit_client::Rng;
+using cipherkit_test::Rng;
 
 // One cipher direction, keyed: the n-block routine, and one block through the one-block routine
 // on the block pair built from the standard's bytes.
@@ -34,10 +34,10 @@ struct Keyed {
 // The pair mapping of cipherkit.h, applied around a one-block routine.
 Bytes through_pair(const Bytes& block, bool big_endian,
                    const std::function<void(unsigned char*)>& routine) {
-  cipherkit_client::Block pair =
-      big_endian ? cipherkit_client::block_be(block) : cipherkit_client::block_le(block);
+  cipherkit_test::Block pair =
+      big_endian ? cipherkit_test::block_be(block) : cipherkit_test::block_le(block);
   routine(pair.bytes());
-  return big_endian ? cipherkit_client::bytes_be(pair) : cipherkit_client::bytes_le(pair);
+  return big_endian ? cipherkit_test::bytes_be(pair) : cipherkit_test::bytes_le(pair);
 }
 
 struct Schedules {
@@ -109,9 +109,9 @@ void add_idea(std::vector<Keyed>& all, Schedules& s, Rng& rng) {
                      idea_crypt_blocks(ks, in, out, n);
                    },
                    [ks](const Bytes& b) {
-                     cipherkit_client::Block pair = cipherkit_client::block_be(b);
+                     cipherkit_test::Block pair = cipherkit_test::block_be(b);
                      idea_crypt_block(pair.word, ks);
-                     return cipherkit_client::bytes_be(pair);
+                     return cipherkit_test::bytes_be(pair);
                    }});
   }
 }
@@ -188,7 +188,7 @@ TEST_P(BlocksPathTest, KnownAnswersInEveryPositionOfARun) {
   for (const char* name : {"rc5", "idea", "cast"}) {
     const cipherkit_client::CipherDescription& cipher = *cipherkit_client::find_cipher(name);
     int checked = 0;
-    for (const auto& line : cipherkit_client::read_vectors(cipher.known_answers.file)) {
+    for (const auto& line : cipherkit_test::read_vectors(cipher.known_answers.file)) {
       const auto v = cipherkit_client::cipher_vector(cipher, line.fields);
       if (!v) continue;
       SCOPED_TRACE(line.where);
@@ -269,10 +269,10 @@ TEST_P(BlocksPathTest, IdeaMultiplicationsMeetingZeroMatchOneBlockAtATime) {
   for (const idea_key_st* ks : {&random_key, &zero_key, &zero_decrypt}) {
     Bytes expected;
     for (std::size_t j = 0; j < kRun; ++j) {
-      cipherkit_client::Block pair =
-          cipherkit_client::block_be(Bytes(message.begin() + 8 * j, message.begin() + 8 * j + 8));
+      cipherkit_test::Block pair =
+          cipherkit_test::block_be(Bytes(message.begin() + 8 * j, message.begin() + 8 * j + 8));
       idea_crypt_block(pair.word, ks);
-      const Bytes one = cipherkit_client::bytes_be(pair);
+      const Bytes one = cipherkit_test::bytes_be(pair);
       expected.insert(expected.end(), one.begin(), one.end());
     }
     Bytes out(message.size());

@@ -15,8 +15,8 @@
 namespace {
 
 using cipherkit_client::Bytes;
-using cipherkit_client::hex;
-using cipherkit_client::Rng;
+using cipherkit_test::hex;
+using cipherkit_test::Rng;
 
 // A cipher context freed at the end of the scope.
 struct Cipher {
@@ -46,11 +46,11 @@ void check_known_answer(const char* name, const Bytes& key, int rounds, const By
 
 // Every cipher line of every known-answer file, every key size the files hold among them.
 TEST(CInterface, EveryKnownAnswerOfEveryKeySize) {
-  for (const auto& v : cipherkit_client::read_vectors("des_sp800_17.txt")) {
+  for (const auto& v : cipherkit_test::read_vectors("des_sp800_17.txt")) {
     SCOPED_TRACE(v.where);
     check_known_answer("des", hex(v.fields[1]), 0, hex(v.fields[2]), hex(v.fields[3]));
   }
-  for (const auto& v : cipherkit_client::read_vectors("tdes_sp800_67.txt")) {
+  for (const auto& v : cipherkit_test::read_vectors("tdes_sp800_67.txt")) {
     SCOPED_TRACE(v.where);
     const Bytes key = hex(v.fields[1] + v.fields[2] + v.fields[3]);
     check_known_answer("3des", key, 0, hex(v.fields[4]), hex(v.fields[5]));
@@ -59,16 +59,16 @@ TEST(CInterface, EveryKnownAnswerOfEveryKeySize) {
                          hex(v.fields[5]));
     }
   }
-  for (const auto& v : cipherkit_client::read_vectors("rc5_32_12_16.txt")) {
+  for (const auto& v : cipherkit_test::read_vectors("rc5_32_12_16.txt")) {
     SCOPED_TRACE(v.where);
     check_known_answer("rc5", hex(v.fields[2]), std::stoi(v.fields[1]), hex(v.fields[3]),
                        hex(v.fields[4]));
   }
-  for (const auto& v : cipherkit_client::read_vectors("idea.txt")) {
+  for (const auto& v : cipherkit_test::read_vectors("idea.txt")) {
     SCOPED_TRACE(v.where);
     check_known_answer("idea", hex(v.fields[1]), 0, hex(v.fields[2]), hex(v.fields[3]));
   }
-  for (const auto& v : cipherkit_client::read_vectors("cast128_rfc2144.txt")) {
+  for (const auto& v : cipherkit_test::read_vectors("cast128_rfc2144.txt")) {
     if (v.fields[0] == "maintenance") continue;
     SCOPED_TRACE(v.where);
     check_known_answer("cast5", hex(v.fields[1]), 0, hex(v.fields[2]), hex(v.fields[3]));
@@ -182,28 +182,28 @@ struct OneBlockCipher {
   int id;
   std::size_t key_size;
   bool big_endian;
-  void (*one)(IEncrypt&, OneBlockSchedules&, cipherkit_client::Block&, bool encrypt);
+  void (*one)(IEncrypt&, OneBlockSchedules&, cipherkit_test::Block&, bool encrypt);
 };
 const OneBlockCipher kOneBlockCiphers[] = {
     {CIPHERKIT_DES, 8, false,
-     [](IEncrypt& x, OneBlockSchedules& s, cipherkit_client::Block& b, bool enc) {
+     [](IEncrypt& x, OneBlockSchedules& s, cipherkit_test::Block& b, bool enc) {
        x.DES_encrypt1(b.bytes(), &s.des[0], enc ? 1 : 0);
      }},
     {CIPHERKIT_TRIPLE_DES, 24, false,
-     [](IEncrypt& x, OneBlockSchedules& s, cipherkit_client::Block& b, bool enc) {
+     [](IEncrypt& x, OneBlockSchedules& s, cipherkit_test::Block& b, bool enc) {
        enc ? x.DES_encrypt3(b.bytes(), &s.des[0], &s.des[1], &s.des[2])
            : x.DES_decrypt3(b.bytes(), &s.des[0], &s.des[1], &s.des[2]);
      }},
     {CIPHERKIT_RC5, 16, false,
-     [](IEncrypt& x, OneBlockSchedules& s, cipherkit_client::Block& b, bool enc) {
+     [](IEncrypt& x, OneBlockSchedules& s, cipherkit_test::Block& b, bool enc) {
        enc ? x.RC5_32_encrypt(b.bytes(), &s.rc5) : x.RC5_32_decrypt(b.bytes(), &s.rc5);
      }},
     {CIPHERKIT_IDEA, 16, true,
-     [](IEncrypt& x, OneBlockSchedules& s, cipherkit_client::Block& b, bool enc) {
+     [](IEncrypt& x, OneBlockSchedules& s, cipherkit_test::Block& b, bool enc) {
        x.idea_encrypt(b.word, &s.idea[enc ? 0 : 1]);
      }},
     {CIPHERKIT_CAST128, 8, true,
-     [](IEncrypt& x, OneBlockSchedules& s, cipherkit_client::Block& b, bool enc) {
+     [](IEncrypt& x, OneBlockSchedules& s, cipherkit_test::Block& b, bool enc) {
        enc ? x.CAST_encrypt(b.bytes(), &s.cast) : x.CAST_decrypt(b.bytes(), &s.cast);
      }},
 };
@@ -214,11 +214,11 @@ Bytes one_block_at_a_time(IEncrypt& e, OneBlockSchedules& s, const OneBlockCiphe
   Bytes result;
   for (std::size_t b = 0; b < message.size(); b += 8) {
     const Bytes in(message.begin() + b, message.begin() + b + 8);
-    cipherkit_client::Block pair =
-        c.big_endian ? cipherkit_client::block_be(in) : cipherkit_client::block_le(in);
+    cipherkit_test::Block pair =
+        c.big_endian ? cipherkit_test::block_be(in) : cipherkit_test::block_le(in);
     c.one(e, s, pair, encrypt);
     const Bytes out =
-        c.big_endian ? cipherkit_client::bytes_be(pair) : cipherkit_client::bytes_le(pair);
+        c.big_endian ? cipherkit_test::bytes_be(pair) : cipherkit_test::bytes_le(pair);
     result.insert(result.end(), out.begin(), out.end());
   }
   return result;
@@ -261,7 +261,7 @@ Bytes md5_split(const Bytes& message, std::size_t cut) {
 }
 
 TEST(CInterface, Md5KnownAnswersAndEverySplit) {
-  for (const auto& v : cipherkit_client::read_vectors("md5_rfc1321.txt")) {
+  for (const auto& v : cipherkit_test::read_vectors("md5_rfc1321.txt")) {
     SCOPED_TRACE(v.where);
     if (v.fields[2] != "1") continue;  // the repeated-message rows are the slow suite's
     const Bytes message = hex(v.fields[1]);
@@ -313,7 +313,7 @@ TEST(CInterface, Md5CopyResetAndUseAfterFinal) {
 }
 
 TEST(CInterface, HmacMd5Rfc2202InEverySplit) {
-  for (const auto& v : cipherkit_client::read_vectors("hmac_md5_rfc2202.txt")) {
+  for (const auto& v : cipherkit_test::read_vectors("hmac_md5_rfc2202.txt")) {
     SCOPED_TRACE(v.where);
     const Bytes key = hex(v.fields[1]), message = hex(v.fields[2]);
     Bytes mac(16);

@@ -23,6 +23,7 @@
 namespace {
 
 using namespace cipherkit_client;
+using namespace cipherkit_test;
 
 cast_key_st schedule_of(const Bytes& key, int length) {
   cast_key_st ks;

@@ -32,9 +32,9 @@ void prepare(const cipherkit_client::CipherDescription& cipher, const cipherkit_
 using cipherkit::BlockPair;
 using cipherkit_client::Bytes;
 using cipherkit_client::CipherDescription;
-using cipherkit_client::Rng;
 using cipherkit_client::Schedule;
 using cipherkit_client::to_hex;
+using cipherkit_test::Rng;
 
 // One cipher with one key size (and round count): through IEncrypt's set-key operation, or a
 // key that only the C interface takes (prepared: its records made by the internal routine the
@@ -119,8 +119,8 @@ class CipherContract : public ::testing::TestWithParam<Variant> {
 
 // The first row of the cipher's file with the variant's key size and rounds, through both paths.
 TEST_P(CipherContract, KnownAnswerThroughRecordsAndBlockCipher) {
-  for (const cipherkit_client::VectorLine& line :
-       cipherkit_client::read_vectors(cipher().known_answers.file)) {
+  for (const cipherkit_test::VectorLine& line :
+       cipherkit_test::read_vectors(cipher().known_answers.file)) {
     const auto vector = cipherkit_client::cipher_vector(cipher(), line.fields);
     if (!vector || vector->key.size() != GetParam().key_size ||
         vector->rounds != GetParam().rounds) {

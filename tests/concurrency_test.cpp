@@ -19,11 +19,11 @@
 
 namespace {
 
-using cipherkit_client::Block;
 using cipherkit_client::Bytes;
 using cipherkit_client::kCiphers;
-using cipherkit_client::Rng;
 using cipherkit_client::Schedule;
+using cipherkit_test::Block;
+using cipherkit_test::Rng;
 
 constexpr int kThreads = 8;
 constexpr int kRounds = 40;
@@ -106,7 +106,7 @@ class ConcurrencyTest : public ::testing::Test {
                                       s_.records[i]);
     }
     for (std::size_t i = 0; i < kBlocks; ++i)
-      s_.plain.push_back(cipherkit_client::block_le(rng.bytes(8)));
+      s_.plain.push_back(cipherkit_test::block_le(rng.bytes(8)));
     // Longer than the file routine's 4096-byte chunk, and free of NUL bytes.
     for (int i = 0; i < 5000; ++i) s_.text += static_cast<char>('a' + rng.next() % 26);
 

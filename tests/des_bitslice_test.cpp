@@ -23,7 +23,7 @@
 namespace {
 
 using cipherkit_client::Bytes;
-using cipherkit_client::Rng;
+using cipherkit_test::Rng;
 
 // Planes as truth tables: bit x of a plane is its value for the S-box input x = b1 b2 .. b6
 // (b1 most significant), so one evaluation covers all 64 inputs. lut<imm> is written out from
@@ -124,7 +124,7 @@ struct Keys {
   }
   // The one-block routine on one block of the standard's bytes.
   void one(const Direction& d, const unsigned char* in, unsigned char* out) const {
-    cipherkit_client::Block pair = cipherkit_client::block_le(Bytes(in, in + 8));
+    cipherkit_test::Block pair = cipherkit_test::block_le(Bytes(in, in + 8));
     if (d.passes == 1) {
       des_crypt_block(pair.bytes(), &ks[0], des_sp_table, d.encrypt ? 1 : 0);
     } else if (d.encrypt) {
@@ -132,7 +132,7 @@ struct Keys {
     } else {
       des_ede3_decrypt_block(pair.bytes(), &ks[0], &ks[1], &ks[2], des_sp_table);
     }
-    const Bytes b = cipherkit_client::bytes_le(pair);
+    const Bytes b = cipherkit_test::bytes_le(pair);
     std::memcpy(out, b.data(), b.size());
   }
   // The masks a kernel takes for the direction, as des_blocks.cpp makes them.
@@ -241,14 +241,14 @@ TEST_P(DesBlocksPathTest, TripleDesWithRepeatedRecordsMatchesOneBlockAtATime) {
     Bytes got(message.size()), one_key(message.size());
     des_ede3_crypt_blocks(&a, &b, &a, message.data(), got.data(), n, encrypt);
     for (std::size_t i = 0; i < n; ++i) {
-      cipherkit_client::Block pair =
-          cipherkit_client::block_le(Bytes(&message[8 * i], &message[8 * i] + 8));
+      cipherkit_test::Block pair =
+          cipherkit_test::block_le(Bytes(&message[8 * i], &message[8 * i] + 8));
       if (encrypt) {
         des_ede3_encrypt_block(pair.bytes(), &a, &b, &a, des_sp_table);
       } else {
         des_ede3_decrypt_block(pair.bytes(), &a, &b, &a, des_sp_table);
       }
-      const Bytes e = cipherkit_client::bytes_le(pair);
+      const Bytes e = cipherkit_test::bytes_le(pair);
       ASSERT_EQ(0, std::memcmp(&got[8 * i], e.data(), 8)) << "block " << i;
     }
     // With one record three times, triple DES is DES.

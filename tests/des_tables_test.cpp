@@ -16,6 +16,7 @@
 namespace {
 
 using namespace cipherkit_client;
+using namespace cipherkit_test;
 
 // FIPS 46-3's tables, as printed in the standard (bit 1 = leftmost bit).
 constexpr auto& kS = cipherkit_client::kDesS;

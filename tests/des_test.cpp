@@ -16,6 +16,7 @@
 namespace {
 
 using namespace cipherkit_client;
+using namespace cipherkit_test;
 
 class Des : public DesFixture {
  protected:

@@ -29,7 +29,10 @@
 #include <string>
 #include <vector>
 
-namespace cipherkit_client {
+namespace cipherkit_test {
+
+// The tests are clients of the client layer and use its names as their own.
+using namespace cipherkit_client;
 
 class FuseFile {
  public:
@@ -325,7 +328,7 @@ class FuseFile {
   std::string unavailable_;
 };
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_test
 
 #endif  // __linux__
 

@@ -13,13 +13,13 @@
 
 namespace {
 
-using cipherkit_client::Block;
-using cipherkit_client::block_be;
 using cipherkit_client::Bytes;
-using cipherkit_client::bytes_be;
-using cipherkit_client::hex;
-using cipherkit_client::Rng;
 using cipherkit_client::to_hex;
+using cipherkit_test::Block;
+using cipherkit_test::block_be;
+using cipherkit_test::bytes_be;
+using cipherkit_test::hex;
+using cipherkit_test::Rng;
 
 // (.) straight from its definition: multiplication modulo 65537 with 0 standing for 65536.
 std::uint32_t reference_mul(std::uint32_t a, std::uint32_t b) {
@@ -54,9 +54,9 @@ class IdeaTest : public ::testing::Test {
 };
 
 TEST_F(IdeaTest, KnownAnswersAndDecryptionBack) {
-  const auto lines = cipherkit_client::read_known_answers("idea.txt");
+  const auto lines = cipherkit_test::read_known_answers("idea.txt");
   ASSERT_GE(lines.size(), 20u);
-  for (const cipherkit_client::KnownAnswer& line : lines) {
+  for (const cipherkit_test::KnownAnswer& line : lines) {
     SCOPED_TRACE(line.where);
     const idea_key_st enc = encrypt_key(line.key);
     const idea_key_st dec = decrypt_key(enc);

@@ -83,7 +83,7 @@ const std::string kUntouched(40, '\xAA');
 
 // Sizes around the 4096-byte read chunk and the 64-byte block.
 TEST_F(Md5File, SameDigestAsFromData) {
-  cipherkit_client::Rng rng(4096);
+  cipherkit_test::Rng rng(4096);
   for (std::size_t size : {0, 1, 55, 56, 64, 65, 4095, 4096, 4097, 8191, 8192, 12289}) {
     SCOPED_TRACE("size " + std::to_string(size));
     const Bytes content = rng.bytes(size);
@@ -236,7 +236,7 @@ TEST_F(Md5File, InterruptedReadIsRetried) {
   action.sa_flags = 0;  // no SA_RESTART
   ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
 
-  const Bytes content = cipherkit_client::Rng(15).bytes(3 * 4096 + 100);
+  const Bytes content = cipherkit_test::Rng(15).bytes(3 * 4096 + 100);
   const fs::path mountpoint = dir_ / "mnt";
   fs::create_directory(mountpoint);
   std::string buffer;
@@ -244,7 +244,7 @@ TEST_F(Md5File, InterruptedReadIsRetried) {
   std::string unavailable;
   int interrupted = 0;
   {
-    cipherkit_client::FuseFile fuse(mountpoint.string(), content, 4096, SIGUSR1);
+    cipherkit_test::FuseFile fuse(mountpoint.string(), content, 4096, SIGUSR1);
     unavailable = fuse.unavailable();
     if (unavailable.empty()) ok = from_file(fuse.path(), &buffer);
     interrupted = fuse.finish();

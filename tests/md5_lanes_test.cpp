@@ -19,7 +19,7 @@
 namespace {
 
 using cipherkit_client::Bytes;
-using cipherkit_client::Rng;
+using cipherkit_test::Rng;
 
 using Digest = std::vector<unsigned char>;
 

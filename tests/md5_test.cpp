@@ -13,7 +13,7 @@
 namespace {
 
 using cipherkit_client::Bytes;
-using cipherkit_client::hex;
+using cipherkit_test::hex;
 
 struct Md5Case {
   std::string where;
@@ -24,7 +24,7 @@ struct Md5Case {
 // tests/vectors/md5_rfc1321.txt: label, message hex, repeat count, digest.
 std::vector<Md5Case> known_answers() {
   std::vector<Md5Case> cases;
-  for (const auto& line : cipherkit_client::read_vectors("md5_rfc1321.txt")) {
+  for (const auto& line : cipherkit_test::read_vectors("md5_rfc1321.txt")) {
     if (line.fields.size() != 4) {
       ADD_FAILURE() << line.where << ": expected 4 fields";
       continue;
@@ -95,7 +95,7 @@ TEST(Md5Core, KnownAnswersAtSplitPoints) {
 
 // Whole blocks are compressed where they lie in the input, so the input may sit at any address.
 TEST(Md5Core, InputAtAnyAddress) {
-  const Bytes message = cipherkit_client::Rng(5).bytes(1000);
+  const Bytes message = cipherkit_test::Rng(5).bytes(1000);
   const std::string expected = digest_in_pieces(message, {});
   for (std::size_t shift = 1; shift < 8; ++shift) {
     Bytes shifted(shift, 0xEE);
@@ -164,7 +164,7 @@ TEST(Md5Hex, EveryNibbleLowercaseHighFirst) {
 // Whatever the message, the operations write 32 lowercase hex digits, a NUL and nothing more.
 TEST(Md5Hex, OutputFormat) {
   CEncrypt md5;
-  cipherkit_client::Rng rng(33);
+  cipherkit_test::Rng rng(33);
   for (int trial = 0; trial < 200; ++trial) {
     const Bytes message = rng.bytes(trial);
     unsigned char out[48];

@@ -15,7 +15,10 @@
 #include "client/ciphers.h"
 #include "support/test_support.h"
 
-namespace cipherkit_client {
+namespace cipherkit_test {
+
+// The tests are clients of the client layer and use its names as their own.
+using namespace cipherkit_client;
 
 // A cipher description by name or alias, keyed through the exported key operations with a key
 // of one of the sizes IEncrypt takes (3des: K1 K2 K3 as 24 bytes). Fails the test (and returns
@@ -121,6 +124,6 @@ inline Crypted crypt_at_once(const cipherkit::BlockCipher& cipher, const NamedMo
   return {r.status, out};
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_test
 
 #endif  // CIPHERKIT_TESTS_MODES_SUPPORT_H

@@ -19,16 +19,16 @@ using cipherkit::ModeCipher;
 using cipherkit::Padding;
 using cipherkit::Status;
 using cipherkit_client::Bytes;
-using cipherkit_client::crypt_at_once;
-using cipherkit_client::crypt_in_pieces;
-using cipherkit_client::Crypted;
-using cipherkit_client::hex;
-using cipherkit_client::iv_for;
-using cipherkit_client::make_cipher;
-using cipherkit_client::mode_named;
-using cipherkit_client::NamedMode;
-using cipherkit_client::Rng;
 using cipherkit_client::to_hex;
+using cipherkit_test::crypt_at_once;
+using cipherkit_test::crypt_in_pieces;
+using cipherkit_test::Crypted;
+using cipherkit_test::hex;
+using cipherkit_test::iv_for;
+using cipherkit_test::make_cipher;
+using cipherkit_test::mode_named;
+using cipherkit_test::NamedMode;
+using cipherkit_test::Rng;
 
 constexpr Direction kDirections[] = {Direction::encrypt, Direction::decrypt};
 const Bytes kIv = hex("1234567890ABCDEF");
@@ -65,7 +65,7 @@ void expect_every_feeding(const cipherkit::BlockCipher& cipher, const NamedMode&
 
 TEST(ModesKnownAnswers, EveryRowBothWaysEveryFeeding) {
   CEncrypt object;
-  const auto rows = cipherkit_client::read_vectors("modes.txt");
+  const auto rows = cipherkit_test::read_vectors("modes.txt");
   ASSERT_GE(rows.size(), 25u);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.where);
@@ -98,12 +98,11 @@ TEST(ModesLongMessages, EveryFeedingAgreesAndRoundTrips) {
     const auto over_interface = named.make(object, key.data(), key.size());
     const auto over_library =
         cipherkit_client::make_library_cipher(named, key.data(), key.size(), 0);
-    for (const NamedMode& mode : cipherkit_client::named_modes()) {
+    for (const NamedMode& mode : cipherkit_test::named_modes()) {
       for (const auto* cipher : {&over_interface, &over_library}) {
         SCOPED_TRACE(std::string(named.name) + " " + mode.name +
                      (cipher == &over_library ? " library" : " IEncrypt"));
-        const Bytes plain =
-            rng.bytes(8 * 1100 + (cipherkit_client::whole_blocks_only(mode) ? 0 : 5));
+        const Bytes plain = rng.bytes(8 * 1100 + (cipherkit_test::whole_blocks_only(mode) ? 0 : 5));
         const Bytes iv = iv_for(mode, kIv);
         const Crypted encrypted = crypt_at_once(**cipher, mode, Direction::encrypt, iv, plain);
         ASSERT_EQ(encrypted.status, Status::ok);
@@ -314,7 +313,7 @@ TEST(ModesErrors, UseAfterFinish) {
   CEncrypt object;
   const cipherkit::TripleDes tdes(object, hex("0123456789ABCDEF").data(),
                                   hex("23456789ABCDEF01").data(), hex("456789ABCDEF0123").data());
-  for (const auto& mode : cipherkit_client::named_modes()) {
+  for (const auto& mode : cipherkit_test::named_modes()) {
     for (const std::size_t size : {std::size_t{16}, std::size_t{5}}) {
       SCOPED_TRACE(std::string(mode.name) + " after " + std::to_string(size) + " bytes");
       ModeCipher stream(tdes, mode.mode, Direction::decrypt, mode.padding, kIv.data(),
@@ -341,8 +340,8 @@ TEST(ModesErrors, OutputTooSmallConsumesNothing) {
   CEncrypt object;
   const cipherkit::Des des(object, hex("0123456789ABCDEF").data());
   Rng rng(0x5E11);
-  for (const auto& mode : cipherkit_client::named_modes()) {
-    const Bytes plain = rng.bytes(cipherkit_client::whole_blocks_only(mode) ? 40 : 45);
+  for (const auto& mode : cipherkit_test::named_modes()) {
+    const Bytes plain = rng.bytes(cipherkit_test::whole_blocks_only(mode) ? 40 : 45);
     const Bytes iv = iv_for(mode, kIv);
     const Crypted encrypted = crypt_at_once(des, mode, Direction::encrypt, iv, plain);
     for (const Direction direction : kDirections) {
@@ -445,7 +444,7 @@ Crypted crypt_c(const std::string& name, int direction, const Bytes& key, const 
 
 // Every row through a ModeCipher made from a name, and through the C interface's modes.
 TEST(ModesByName, EveryRowBothWays) {
-  for (const auto& row : cipherkit_client::read_vectors("modes.txt")) {
+  for (const auto& row : cipherkit_test::read_vectors("modes.txt")) {
     SCOPED_TRACE(row.where);
     const auto& f = row.fields;
     const Suffix suffix = suffix_of(f[2]);
@@ -562,7 +561,7 @@ TEST(ModesReset, NextMessageAsFromANewObject) {
 class ModesPathTest : public cipherkit_test::CpuPathTest {};
 
 TEST_P(ModesPathTest, VectorsAndLongMessagesOverTheLibrary) {
-  for (const auto& row : cipherkit_client::read_vectors("modes.txt")) {
+  for (const auto& row : cipherkit_test::read_vectors("modes.txt")) {
     SCOPED_TRACE(row.where);
     const auto& f = row.fields;
     const Bytes key = hex(f[3]), iv = hex(f[4]);
@@ -577,9 +576,9 @@ TEST_P(ModesPathTest, VectorsAndLongMessagesOverTheLibrary) {
     const Bytes key = rng.bytes(named.default_key_size);
     const auto cipher = cipherkit_client::make_library_cipher(named, key.data(), key.size(), 0);
     const auto one_at_a_time = named.make(object, key.data(), key.size());
-    for (const NamedMode& mode : cipherkit_client::named_modes()) {
+    for (const NamedMode& mode : cipherkit_test::named_modes()) {
       SCOPED_TRACE(std::string(named.name) + " " + mode.name);
-      const Bytes plain = rng.bytes(8 * 1500 + (cipherkit_client::whole_blocks_only(mode) ? 0 : 3));
+      const Bytes plain = rng.bytes(8 * 1500 + (cipherkit_test::whole_blocks_only(mode) ? 0 : 3));
       const Bytes iv = iv_for(mode, kIv);
       const Crypted encrypted = crypt_at_once(*cipher, mode, Direction::encrypt, iv, plain);
       ASSERT_EQ(encrypted.status, Status::ok);

@@ -15,14 +15,14 @@
 
 namespace {
 
-using cipherkit_client::Block;
-using cipherkit_client::block_le;
 using cipherkit_client::Bytes;
-using cipherkit_client::bytes_le;
-using cipherkit_client::hex;
-using cipherkit_client::read_vectors;
-using cipherkit_client::Rng;
 using cipherkit_client::to_hex;
+using cipherkit_test::Block;
+using cipherkit_test::block_le;
+using cipherkit_test::bytes_le;
+using cipherkit_test::hex;
+using cipherkit_test::read_vectors;
+using cipherkit_test::Rng;
 
 // ---------------------------------------------------------------------------------------------
 // Reference RC5-32, written straight from the paper's pseudocode (key bytes into L by shifting

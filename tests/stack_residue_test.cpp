@@ -207,7 +207,7 @@ TEST(StackResidue, NoKeyOrMessageBytesLeftAfterSetKeyAndDigest) {
       ("cipherkit_residue_" + std::to_string(std::random_device{}()) + ".bin");
   state->file = file.string();
 
-  cipherkit_client::Rng rng(2144);
+  cipherkit_test::Rng rng(2144);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Bytes secret = rng.bytes(c.size);

@@ -9,6 +9,7 @@
 namespace {
 
 using namespace cipherkit_client;
+using namespace cipherkit_test;
 
 class Tdes : public DesFixture {
  protected:

@@ -34,7 +34,7 @@ using cipherkit_cli::md5_many;
 using cipherkit_cli::Md5FileResult;
 using cipherkit_cli::Md5ManyOptions;
 using cipherkit_client::Bytes;
-using cipherkit_client::Rng;
+using cipherkit_test::Rng;
 using Kind = Md5FileResult::Kind;
 
 Bytes digest_of(const Bytes& data) {

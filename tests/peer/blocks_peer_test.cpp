@@ -22,8 +22,8 @@
 namespace {
 
 using cipherkit_client::Bytes;
-using cipherkit_client::Rng;
 using cipherkit_client::to_hex;
+using cipherkit_test::Rng;
 
 constexpr int kTrials = 40;
 

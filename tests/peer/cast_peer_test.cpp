@@ -12,12 +12,12 @@
 
 namespace {
 
-using cipherkit_client::Block;
-using cipherkit_client::block_be;
 using cipherkit_client::Bytes;
-using cipherkit_client::bytes_be;
-using cipherkit_client::Rng;
 using cipherkit_client::to_hex;
+using cipherkit_test::Block;
+using cipherkit_test::block_be;
+using cipherkit_test::bytes_be;
+using cipherkit_test::Rng;
 
 constexpr int kTrials = 2000;
 

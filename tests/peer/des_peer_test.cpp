@@ -13,6 +13,7 @@
 namespace {
 
 using namespace cipherkit_client;
+using namespace cipherkit_test;
 
 constexpr int kCases = 2000;
 

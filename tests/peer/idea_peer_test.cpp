@@ -13,11 +13,11 @@
 
 namespace {
 
-using cipherkit_client::block_be;
 using cipherkit_client::Bytes;
-using cipherkit_client::bytes_be;
-using cipherkit_client::Rng;
 using cipherkit_client::to_hex;
+using cipherkit_test::block_be;
+using cipherkit_test::bytes_be;
+using cipherkit_test::Rng;
 
 // Encrypts and decrypts one block with a peer: a function of key, input, output.
 using PeerCrypt = void (*)(const Bytes& key, const Bytes& in, Bytes& out);

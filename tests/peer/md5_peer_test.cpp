@@ -38,7 +38,7 @@ template <typename PeerDigest>
 void compare_with(const char* name, PeerDigest peer_digest) {
   const std::uint64_t seed = 20261218;
   SCOPED_TRACE("seed " + std::to_string(seed));
-  cipherkit_client::Rng rng(seed);
+  cipherkit_test::Rng rng(seed);
   CEncrypt md5;
   for (int trial = 0; trial < 400; ++trial) {
     // Every fourth length is 64k - 1, 64k or 64k + 1 (k = 1..70).

@@ -24,9 +24,9 @@ using cipherkit::Mode;
 using cipherkit::Padding;
 using cipherkit::Status;
 using cipherkit_client::Bytes;
-using cipherkit_client::NamedMode;
-using cipherkit_client::Rng;
 using cipherkit_client::to_hex;
+using cipherkit_test::NamedMode;
+using cipherkit_test::Rng;
 
 // What a peer made of a message: it lacks the cipher or mode, it gave bytes, or it rejected the
 // message (bad padding).
@@ -323,7 +323,7 @@ const AddPeer kTomcryptPeer({"libtomcrypt", tomcrypt_crypt});
 // blocks the parallel directions take at once; whole blocks where the mode needs them.
 std::size_t random_size(Rng& rng, const NamedMode& mode) {
   const std::size_t size = rng.next() % 4 == 0 ? rng.next() % 2400 : rng.next() % 80;
-  return cipherkit_client::whole_blocks_only(mode) ? size / 8 * 8 : size;
+  return cipherkit_test::whole_blocks_only(mode) ? size / 8 * 8 : size;
 }
 
 std::vector<std::size_t> random_cuts(Rng& rng, std::size_t size) {
@@ -345,7 +345,7 @@ Bytes forged_ciphertext(Rng& rng, const cipherkit::BlockCipher& cipher, const Na
   for (unsigned i = 1; i <= span; ++i) plain[plain.size() - i] = static_cast<unsigned char>(n);
   if (span > 1 && rng.next() % 2 == 0) plain[plain.size() - 2 - rng.next() % (span - 1)] ^= 0x40;
   const NamedMode raw{mode.name, mode.mode, Padding::none};
-  return cipherkit_client::crypt_at_once(cipher, raw, Direction::encrypt, iv, plain).bytes;
+  return cipherkit_test::crypt_at_once(cipher, raw, Direction::encrypt, iv, plain).bytes;
 }
 
 constexpr int kTrials = 48;
@@ -357,7 +357,7 @@ bool agrees_with(const Peer& peer, const cipherkit_client::CipherDescription& na
   Rng rng(seed);
   for (int trial = 0; trial < kTrials; ++trial) {
     const Bytes key = rng.bytes(named.default_key_size);
-    const Bytes iv = cipherkit_client::iv_for(mode, rng.bytes(8));
+    const Bytes iv = cipherkit_test::iv_for(mode, rng.bytes(8));
     const Bytes plain = rng.bytes(random_size(rng, mode));
     SCOPED_TRACE("seed " + std::to_string(seed) + " trial " + std::to_string(trial) + " key " +
                  to_hex(key) + " iv " + to_hex(iv) + ", " + std::to_string(plain.size()) +
@@ -366,19 +366,19 @@ bool agrees_with(const Peer& peer, const cipherkit_client::CipherDescription& na
     const Answer theirs = peer.crypt({named.name, mode, Direction::encrypt, key, iv, plain});
     if (theirs.kind == Answer::unsupported) return false;
     const auto pieces = [&](Direction direction, const Bytes& in) {
-      return cipherkit_client::crypt_in_pieces(*ours, mode, direction, iv, in,
-                                               random_cuts(rng, in.size()));
+      return cipherkit_test::crypt_in_pieces(*ours, mode, direction, iv, in,
+                                             random_cuts(rng, in.size()));
     };
-    const cipherkit_client::Crypted encrypted = pieces(Direction::encrypt, plain);
+    const cipherkit_test::Crypted encrypted = pieces(Direction::encrypt, plain);
     EXPECT_EQ(encrypted.status, Status::ok);
     EXPECT_EQ(theirs.kind, Answer::done);
     EXPECT_EQ(to_hex(encrypted.bytes), to_hex(theirs.bytes)) << "encryption";
-    const cipherkit_client::Crypted back = pieces(Direction::decrypt, theirs.bytes);
+    const cipherkit_test::Crypted back = pieces(Direction::decrypt, theirs.bytes);
     EXPECT_EQ(back.status, Status::ok);
     EXPECT_EQ(to_hex(back.bytes), to_hex(plain)) << "decryption of the peer's encryption";
 
     const Bytes forged = forged_ciphertext(rng, *ours, mode, iv);
-    const cipherkit_client::Crypted mine = pieces(Direction::decrypt, forged);
+    const cipherkit_test::Crypted mine = pieces(Direction::decrypt, forged);
     const Answer peer_plain = peer.crypt({named.name, mode, Direction::decrypt, key, iv, forged});
     SCOPED_TRACE("decrypting " + to_hex(forged));
     EXPECT_EQ(mine.status == Status::ok, peer_plain.kind == Answer::done);
@@ -394,7 +394,7 @@ TEST(ModesPeer, EveryCipherAndModeAgreesWithEachPeer) {
   std::uint64_t seed = 0x30DE5000;
   std::vector<std::pair<std::string, std::string>> checked_by;  // cipher and mode, peers
   for (const auto& named : cipherkit_client::kCiphers) {
-    for (const NamedMode& mode : cipherkit_client::named_modes()) {
+    for (const NamedMode& mode : cipherkit_test::named_modes()) {
       checked_by.push_back({std::string(named.name) + " " + mode.name, ""});
       std::string& names = checked_by.back().second;
       for (const Peer& peer : peers()) {

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace cipherkit_client;
+using namespace cipherkit_test;
 
 // Our encryption and decryption of one block given in the standard's byte form, with the block
 // pair built from those bytes (least significant byte first in each word). Unused when neither

@@ -10,10 +10,11 @@
 namespace {
 
 using namespace cipherkit_client;
+using namespace cipherkit_test;
 
 TEST(CastVectors, MaintenanceMillionIterations) {
   int rows = 0;
-  for (const auto& line : cipherkit_client::read_vectors("cast128_rfc2144.txt")) {
+  for (const auto& line : cipherkit_test::read_vectors("cast128_rfc2144.txt")) {
     if (line.fields[0] != "maintenance" || std::stol(line.fields[1]) != 1000000) continue;
     SCOPED_TRACE(line.where);
     ASSERT_EQ(line.fields.size(), 6u);

@@ -9,7 +9,10 @@
 #include "cipherkit.h"
 #include "support/test_support.h"
 
-namespace cipherkit_client {
+namespace cipherkit_test {
+
+// The tests are clients of the client layer and use its names as their own.
+using namespace cipherkit_client;
 
 class DesFixture : public ::testing::Test {
  protected:
@@ -23,6 +26,6 @@ class DesFixture : public ::testing::Test {
   IEncrypt& cipher = object;
 };
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_test
 
 #endif  // CIPHERKIT_TESTS_SUPPORT_DES_FIXTURE_H

@@ -9,7 +9,7 @@
 #include "client/bytes.h"
 #include "client/vectors.h"
 
-namespace cipherkit_client {
+namespace cipherkit_test {
 
 Bytes hex(const std::string& text) {
   if (text == "-") return Bytes();
@@ -82,4 +82,4 @@ std::vector<KnownAnswer> read_known_answers(const std::string& name,
   return answers;
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_test

@@ -12,7 +12,10 @@
 
 #include "client/bytes.h"
 
-namespace cipherkit_client {
+namespace cipherkit_test {
+
+// The tests are clients of the client layer and use its names as their own.
+using namespace cipherkit_client;
 
 // Hex digits (either case) to bytes; "-" is the empty string. Fails the test on bad input.
 // (Bytes and to_hex, upper-case by default, are client/bytes.h's.)
@@ -73,6 +76,6 @@ class Rng {
   std::uint64_t state_;
 };
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_test
 
 #endif  // CIPHERKIT_TESTS_SUPPORT_TEST_SUPPORT_H

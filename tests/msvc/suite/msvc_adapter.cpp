@@ -10,7 +10,7 @@
 #include "cipherkit.h"
 #include "msvc_dll.h"
 
-namespace cipherkit_client {
+namespace cipherkit_test {
 namespace {
 
 template <typename F>
@@ -60,10 +60,10 @@ const Dll& dll() {
   return loaded;
 }
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_test
 
 using cipherkit_client::call_slot;
-using cipherkit_client::dll;
+using cipherkit_test::dll;
 
 // The compiler sets its own virtual-table pointer before the body runs; the DLL's constructor
 // then replaces it with the DLL's and fills the routine table.

@@ -7,7 +7,10 @@
 
 #include <windows.h>
 
-namespace cipherkit_client {
+namespace cipherkit_test {
+
+// The tests are clients of the client layer and use its names as their own.
+using namespace cipherkit_client;
 
 // GCC applies thiscall to a plain function pointer as asked, but under -Wpedantic notes that the
 // pointer is not to a member; the note is switched off for the declarations here and in
@@ -45,6 +48,6 @@ const Dll& dll();
 
 #pragma GCC diagnostic pop
 
-}  // namespace cipherkit_client
+}  // namespace cipherkit_test
 
 #endif  // CIPHERKIT_TESTS_MSVC_SUITE_MSVC_DLL_H

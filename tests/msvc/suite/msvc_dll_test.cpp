@@ -15,7 +15,7 @@
 
 namespace {
 
-using cipherkit_client::dll;
+using cipherkit_test::dll;
 
 const IMAGE_NT_HEADERS* nt_headers(HMODULE module) {
   const auto* base = reinterpret_cast<const unsigned char*>(module);
@@ -38,7 +38,7 @@ T word_at(const void* object, std::size_t index) {
 }
 
 TEST(MsvcDll, IsTheMicrosoftDecoratedBuild) {
-  EXPECT_NE(GetProcAddress(dll().module, cipherkit_client::kConstructor), nullptr);
+  EXPECT_NE(GetProcAddress(dll().module, cipherkit_test::kConstructor), nullptr);
   EXPECT_EQ(GetProcAddress(dll().module, "_ZN8CEncryptC1Ev"), nullptr) << "a GNU-mangled export";
   EXPECT_EQ(GetProcAddress(dll().module, "DllMain"), nullptr);
 }
