@@ -5,7 +5,6 @@
 // bytes must be those of the unpadded decryption with PKCS#7 checked on its last block.
 #include "modes_fuzz.h"
 
-using namespace cipherkit_client;
 using namespace cipherkit_fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,7 +4,6 @@
 // each direction inverts the other. PKCS#7 is refused.
 #include "modes_fuzz.h"
 
-using namespace cipherkit_client;
 using namespace cipherkit_fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -13,13 +13,7 @@
 
 namespace {
 
-using cipherkit_client::Bytes;
-using cipherkit_client::to_hex;
-using cipherkit_test::Block;
-using cipherkit_test::block_be;
-using cipherkit_test::bytes_be;
-using cipherkit_test::hex;
-using cipherkit_test::Rng;
+using namespace cipherkit_test;
 
 // (.) straight from its definition: multiplication modulo 65537 with 0 standing for 65536.
 std::uint32_t reference_mul(std::uint32_t a, std::uint32_t b) {

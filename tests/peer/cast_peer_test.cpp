@@ -12,12 +12,7 @@
 
 namespace {
 
-using cipherkit_client::Bytes;
-using cipherkit_client::to_hex;
-using cipherkit_test::Block;
-using cipherkit_test::block_be;
-using cipherkit_test::bytes_be;
-using cipherkit_test::Rng;
+using namespace cipherkit_test;
 
 constexpr int kTrials = 2000;
 
