@@ -147,24 +147,24 @@ int cipher_command(cipherkit::Direction direction, const ParsedArgs& parsed) {
   return kExitOk;
 }
 
+// The row of encrypt or decrypt, which differ only in their direction.
+template <cipherkit::Direction kDirection>
+Command cipher_row(const char* name, const char* usage, const char* summary) {
+  return {name,
+          usage,
+          summary,
+          cipher_options(),
+          [] { return cipher_help(kDirection); },
+          [](const ParsedArgs& args) { return cipher_command(kDirection, args); }};
+}
+
 }  // namespace
 
-const Command kEncryptCommand = {
-    "encrypt",
-    "encrypt CIPHER[-MODE] --key HEX ...",
-    "encrypt data, or 8-byte blocks in hex: CIPHER KEY BLOCK...",
-    cipher_options(),
-    [] { return cipher_help(cipherkit::Direction::encrypt); },
-    [](const ParsedArgs& args) { return cipher_command(cipherkit::Direction::encrypt, args); },
-};
-
-const Command kDecryptCommand = {
-    "decrypt",
-    "decrypt CIPHER[-MODE] --key HEX ...",
-    "decrypt data, or 8-byte blocks in hex: CIPHER KEY BLOCK...",
-    cipher_options(),
-    [] { return cipher_help(cipherkit::Direction::decrypt); },
-    [](const ParsedArgs& args) { return cipher_command(cipherkit::Direction::decrypt, args); },
-};
+const Command kEncryptCommand = cipher_row<cipherkit::Direction::encrypt>(
+    "encrypt", "encrypt CIPHER[-MODE] --key HEX ...",
+    "encrypt data, or 8-byte blocks in hex: CIPHER KEY BLOCK...");
+const Command kDecryptCommand = cipher_row<cipherkit::Direction::decrypt>(
+    "decrypt", "decrypt CIPHER[-MODE] --key HEX ...",
+    "decrypt data, or 8-byte blocks in hex: CIPHER KEY BLOCK...");
 
 }  // namespace cipherkit_cli
