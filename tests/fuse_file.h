@@ -31,9 +31,6 @@
 
 namespace cipherkit_test {
 
-// The tests are clients of the client layer and use its names as their own.
-using namespace cipherkit_client;
-
 class FuseFile {
  public:
   // Mounts the file system on mountpoint (an existing empty directory) with the file "data"

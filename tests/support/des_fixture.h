@@ -11,9 +11,6 @@
 
 namespace cipherkit_test {
 
-// The tests are clients of the client layer and use its names as their own.
-using namespace cipherkit_client;
-
 class DesFixture : public ::testing::Test {
  protected:
   DES_ks schedule(const Bytes& key) {

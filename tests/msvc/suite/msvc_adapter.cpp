@@ -62,7 +62,7 @@ const Dll& dll() {
 
 }  // namespace cipherkit_test
 
-using cipherkit_client::call_slot;
+using cipherkit_test::call_slot;
 using cipherkit_test::dll;
 
 // The compiler sets its own virtual-table pointer before the body runs; the DLL's constructor

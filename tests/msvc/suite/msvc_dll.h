@@ -9,9 +9,6 @@
 
 namespace cipherkit_test {
 
-// The tests are clients of the client layer and use its names as their own.
-using namespace cipherkit_client;
-
 // GCC applies thiscall to a plain function pointer as asked, but under -Wpedantic notes that the
 // pointer is not to a member; the note is switched off for the declarations here and in
 // msvc_adapter.cpp.
