@@ -44,14 +44,15 @@ ssize_t sys_write(int fd, const unsigned char* bytes, std::size_t size) {
 
 }  // namespace
 
-int open_for_reading(const char* name, bool nonblocking) {
+int open_for_reading(const char* name, ReadingOpen how) {
 #ifdef _WIN32
-  static_cast<void>(nonblocking);
+  static_cast<void>(how);
   return _open(name, _O_RDONLY | _O_BINARY);
 #else
-  const int fd = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | (nonblocking ? O_NONBLOCK : 0));
+  const int fd = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | (how.nonblocking ? O_NONBLOCK : 0));
 #ifdef POSIX_FADV_SEQUENTIAL
-  if (fd >= 0) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // only advice: errors are fine
+  // Only advice: an error changes nothing.
+  if (fd >= 0 && how.sequential) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
   return fd;
 #endif

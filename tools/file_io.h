@@ -13,10 +13,16 @@ namespace cipherkit_cli {
 constexpr int kStdin = 0;
 constexpr int kStdout = 1;
 
-// Opens a file for reading; -1 with errno on failure. With nonblocking, a name that has turned
-// into a pipe or device since it was looked at cannot block the open (on regular files
-// O_NONBLOCK changes nothing). The reads are announced as sequential.
-int open_for_reading(const char* name, bool nonblocking = false);
+// How a file is opened for reading. nonblocking: a name that has turned into a pipe or device
+// since it was looked at cannot block the open (on regular files O_NONBLOCK changes nothing).
+// sequential: the system is told the file will be read from start to end, for a larger
+// read-ahead; one more system call, which many small files do without.
+struct ReadingOpen {
+  bool nonblocking = false;
+  bool sequential = false;
+};
+// Opens a file for reading; -1 with errno on failure.
+int open_for_reading(const char* name, ReadingOpen how = {});
 // Makes a new file, readable and writable by its owner only; -1 with errno when it cannot, EEXIST
 // when the name is taken.
 int create_new(const char* name);

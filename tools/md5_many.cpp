@@ -220,7 +220,9 @@ class Worker {
       const std::size_t seen = run_.closes();
       // Nonblocking: the name may have turned from a regular file into a pipe since it was
       // looked at.
-      const int fd = open_for_reading(name.c_str(), true);
+      ReadingOpen how;
+      how.nonblocking = true;
+      const int fd = open_for_reading(name.c_str(), how);
       if (fd >= 0 || !out_of_descriptors(errno)) return fd;
       const int error = errno;
       if (any_busy() || !run_.wait_for_close(seen) || run_.stopping()) {

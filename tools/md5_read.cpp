@@ -58,7 +58,9 @@ Md5Reading md5_read_file(const std::string& name) {
     reading.error = md5_digest_descriptor(kStdin, digest);
   } else {
     errno = 0;
-    const int fd = open_for_reading(name.c_str());
+    ReadingOpen how;
+    how.sequential = true;  // one file, read whole: worth the read-ahead
+    const int fd = open_for_reading(name.c_str(), how);
     if (fd < 0) {
       reading.error = last_error();
       return reading;
