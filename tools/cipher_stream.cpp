@@ -19,8 +19,8 @@ using cipherkit::Mode;
 using cipherkit::Status;
 using cipherkit_client::Bytes;
 
-const std::vector<OptionSpec>& cipher_options() {
-  static const std::vector<OptionSpec> options = {
+const std::vector<OptionRule>& cipher_options() {
+  static const std::vector<OptionRule> options = {
       {"help", 'h', false, kHelpOption, true},
       {"key", 'k', true, kKey},
       {"key-file", 0, true, kKeyFile},

@@ -15,7 +15,7 @@ namespace cipherkit_cli {
 
 // The option ids of encrypt and decrypt, and their table.
 enum CipherOption { kKey, kKeyFile, kIv, kIn, kOut, kHex, kNoPadding, kRounds };
-const std::vector<OptionSpec>& cipher_options();
+const std::vector<OptionRule>& cipher_options();
 
 // Runs the stream form; parsed holds at least one option of it and no --help.
 int stream_command(cipherkit::Direction direction, const ParsedArgs& parsed);

@@ -59,7 +59,7 @@ struct Command {
   const char* name;
   const char* usage;    // its line in 'cipherkit --help', e.g. "md5 [FILE...]"
   const char* summary;  // what it does, after the usage on that line
-  std::vector<OptionSpec> options;
+  std::vector<OptionRule> options;
   std::string (*help)();  // printed by --help and 'cipherkit help NAME'
   int (*run)(const ParsedArgs& args);
   // With POSIXLY_CORRECT set, the first operand ends the options, as in md5sum.

@@ -14,8 +14,8 @@ namespace {
 class Parser {
  public:
   Parser(const std::string& command, const std::vector<std::string>& args,
-         const std::vector<OptionSpec>& specs)
-      : command_(command), args_(args), specs_(specs) {}
+         const std::vector<OptionRule>& rules)
+      : command_(command), args_(args), rules_(rules) {}
 
   ParsedArgs parse(bool first_operand_ends_options) {
     for (i_ = 0; i_ < args_.size(); ++i_) {
@@ -43,9 +43,9 @@ class Parser {
   bool long_option(const std::string& arg) {
     const std::size_t eq = arg.find('=');
     const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-    const OptionSpec& spec = find_long(name);
-    ParsedOption option{spec.id, std::string("--") + spec.long_name, ""};
-    if (spec.takes_value) {
+    const OptionRule& rule = find_long(name);
+    ParsedOption option{rule.id, std::string("--") + rule.long_name, ""};
+    if (rule.takes_value) {
       const bool attached = eq != std::string::npos;
       option.value = value(option.name, attached, attached ? arg.substr(eq + 1) : "");
     } else if (eq != std::string::npos) {
@@ -53,14 +53,14 @@ class Parser {
                        "expected " + option.name + " alone");
     }
     parsed_.options.push_back(option);
-    return spec.acts_at_once;
+    return rule.acts_at_once;
   }
 
-  const OptionSpec& find_long(const std::string& name) const {
-    const OptionSpec* match = nullptr;
+  const OptionRule& find_long(const std::string& name) const {
+    const OptionRule* match = nullptr;
     std::string candidates;
     int matches = 0;
-    for (const OptionSpec& known : specs_) {
+    for (const OptionRule& known : rules_) {
       if (name == known.long_name) return known;
       if (std::strncmp(known.long_name, name.c_str(), name.size()) == 0) {
         match = &known;
@@ -82,8 +82,8 @@ class Parser {
   // "-x", a bundle "-xy", "-xVALUE" or "-x VALUE". Returns true for an option that acts at once.
   bool short_options(const std::string& arg) {
     for (std::size_t k = 1; k < arg.size(); ++k) {
-      const OptionSpec* match = nullptr;
-      for (const OptionSpec& known : specs_) {
+      const OptionRule* match = nullptr;
+      for (const OptionRule& known : rules_) {
         if (known.short_name != 0 && known.short_name == arg[k]) match = &known;
       }
       if (match == nullptr) {
@@ -114,7 +114,7 @@ class Parser {
 
   const std::string& command_;
   const std::vector<std::string>& args_;
-  const std::vector<OptionSpec>& specs_;
+  const std::vector<OptionRule>& rules_;
   ParsedArgs parsed_;
   std::size_t i_ = 0;
 };
@@ -122,8 +122,8 @@ class Parser {
 }  // namespace
 
 ParsedArgs parse_args(const std::string& command, const std::vector<std::string>& args,
-                      const std::vector<OptionSpec>& specs, bool first_operand_ends_options) {
-  return Parser(command, args, specs).parse(first_operand_ends_options);
+                      const std::vector<OptionRule>& rules, bool first_operand_ends_options) {
+  return Parser(command, args, rules).parse(first_operand_ends_options);
 }
 
 }  // namespace cipherkit_cli

@@ -11,7 +11,7 @@ namespace cipherkit_cli {
 // Command-line options of one subcommand, GNU style: "--name", "--name=value", "--name value",
 // unique prefixes of long names, "-x", bundled "-xy", "-xVALUE", "-x VALUE", and "--" to end
 // the options. Options and operands may be mixed; a lone "-" is an operand.
-struct OptionSpec {
+struct OptionRule {
   const char* long_name;  // without the leading "--"
   char short_name;        // 0 for none
   bool takes_value;
@@ -38,7 +38,7 @@ struct ParsedArgs {
 // first_operand_ends_options (the POSIX order, which GNU tools follow when POSIXLY_CORRECT is
 // set), the first operand ends the options: it and every argument after it are operands.
 ParsedArgs parse_args(const std::string& command, const std::vector<std::string>& args,
-                      const std::vector<OptionSpec>& specs,
+                      const std::vector<OptionRule>& rules,
                       bool first_operand_ends_options = false);
 
 }  // namespace cipherkit_cli
